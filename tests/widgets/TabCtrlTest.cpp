@@ -8,6 +8,7 @@
 #include "TextRecorder.h"
 #include "WidgetImages.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QTest>
@@ -39,6 +40,8 @@ private slots:
     void toolTips();
     void paintsTheStripTabsAndWindowsArea();
     void noTabsPaintsTheWorkspace();
+    void accessibilityClientsSeeAPageTabPerTab();
+    void accessibilityClientsPressTabs();
 
 private:
     TabStrip* makeStrip(int width, TabCtrl::Behavior behavior, const QStringList& texts);
@@ -445,6 +448,72 @@ void TabCtrlTest::noTabsPaintsTheWorkspace()
     QCOMPARE(image.pixel(0, 0), workspace);
     QCOMPARE(image.pixel(150, 100), workspace);
     QCOMPARE(image.pixel(299, 199), workspace);
+}
+
+
+namespace {
+
+QStringList pageTabs(QAccessibleInterface* list)
+{
+    QStringList tabs;
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* child = list->child(i);
+        if (child->role() == QAccessible::PageTab)
+            tabs << child->text(QAccessible::Name) + (child->state().selected ? QStringLiteral(" *") : QString());
+    }
+    return tabs;
+}
+
+} // namespace
+
+void TabCtrlTest::accessibilityClientsSeeAPageTabPerTab()
+{
+    TabStrip* strip = makeStrip(400, TabCtrl::BehaviorScroll, {QStringLiteral("Common Settings"), QStringLiteral("Message Logger")});
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(strip);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::PageTabList);
+    QCOMPARE(pageTabs(list), QStringList({"Common Settings *", "Message Logger"}));
+
+    // The hosted windows follow the tabs, so a client reaches the pages too.
+    QCOMPARE(list->childCount(), 4);
+    QCOMPARE(list->child(2)->object(), strip->GetTab(0)->GetWindow());
+    QCOMPARE(list->indexOfChild(list->child(3)), 3);
+    QCOMPARE(list->indexOfChild(list->child(1)), 1);
+    QCOMPARE(list->child(1)->parent(), list);
+
+    // A tab is found where it is drawn.
+    const QRect second = list->child(1)->rect();
+    QCOMPARE(second, QRect(strip->mapToGlobal(strip->GetTabRect(strip->GetTab(1)).topLeft()), strip->GetTabRect(strip->GetTab(1)).size()));
+    QCOMPARE(list->childAt(second.center().x(), second.center().y()), list->child(1));
+
+    strip->SelectTab(strip->GetTab(1));
+    QCOMPARE(pageTabs(list), QStringList({"Common Settings", "Message Logger *"}));
+    strip->AddTab(new QWidget(strip), QStringLiteral("Third"), 0);
+    QCOMPARE(pageTabs(list), QStringList({"Common Settings", "Message Logger *", "Third"}));
+    strip->RemoveTab(strip->GetTab(0));
+    QCOMPARE(pageTabs(list), QStringList({"Message Logger *", "Third"}));
+}
+
+void TabCtrlTest::accessibilityClientsPressTabs()
+{
+    TabStrip* strip = makeStrip(500, TabCtrl::BehaviorScroll, {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(strip);
+    QAccessibleActionInterface* three = list->child(2)->actionInterface();
+    QVERIFY(three);
+    QCOMPARE(three->actionNames(), QStringList({QAccessibleActionInterface::pressAction()}));
+    three->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(strip->GetSel(), strip->GetTab(2));
+    QVERIFY(!strip->GetTab(2)->GetWindow()->isHidden());
+    QVERIFY(strip->GetTab(0)->GetWindow()->isHidden());
+    QCOMPARE(g_recorder.events, QStringList({"selected Three"}));
+
+    // A disabled tab stays unselected and says so.
+    strip->SetTabDisabled(strip->GetTab(1), true);
+    QAccessibleInterface* two = list->child(1);
+    QVERIFY(two->state().disabled);
+    two->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(strip->GetSel(), strip->GetTab(2));
+    QCOMPARE(g_recorder.events.size(), 1);
 }
 
 QTEST_MAIN(TabCtrlTest)

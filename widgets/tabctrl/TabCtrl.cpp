@@ -2,6 +2,7 @@
 
 #include "widgets/tabctrl/ITabCtrlStyle.h"
 #include "widgets/tabctrl/Service.h"
+#include "widgets/tabctrl/TabCtrlAccessible.h"
 #include "widgets/tabctrl/TabCtrlDraw.h"
 #include "widgets/tabctrl/TabCtrlLayout.h"
 #include "widgets/tabctrl/TabCtrlNotify.h"
@@ -20,6 +21,7 @@ TabCtrl::TabCtrl(QWidget* parent)
     , m_service(std::make_unique<Service>())
 {
     setMouseTracking(true);
+    TabCtrlAccessible::InstallFactory();
 }
 
 TabCtrl::~TabCtrl() = default;
@@ -110,6 +112,7 @@ TabItem* TabCtrl::InsertTab(TabItem* before, QWidget* window, const QString& tex
         window->hide();
     else if (!m_sel)
         Activate(FirstSelectable());
+    TabCtrlAccessible::NotifyTabsChanged(this);
     if (m_notify)
         m_notify->OnTabPostCreate(this, tab);
     return tab;
@@ -127,6 +130,7 @@ void TabCtrl::RemoveTab(TabItem* tab)
     if (m_hover == tab)
         m_hover = nullptr;
     m_tabs.erase(m_tabs.begin() + index);
+    TabCtrlAccessible::NotifyTabsChanged(this);
     Update();
 }
 
@@ -250,6 +254,8 @@ void TabCtrl::Activate(TabItem* tab)
     }
     if (previous && previous != tab && previous->GetWindow())
         previous->GetWindow()->hide();
+    if (tab != previous)
+        TabCtrlAccessible::NotifySelection(this, IndexOf(tab));
 }
 
 void TabCtrl::PlaceWindow(QWidget* window) const
@@ -392,6 +398,13 @@ void TabCtrl::mousePressEvent(QMouseEvent* event)
         return;
     if (m_notify)
         m_notify->OnLButtonDown(this, tab, point);
+    PickTab(tab);
+}
+
+void TabCtrl::PickTab(TabItem* tab)
+{
+    if (IndexOf(tab) < 0 || tab->IsDisabled())
+        return;
     if (tab != m_sel) {
         SelectTab(tab);
         Recalc();

@@ -48,12 +48,17 @@ public:
     TabItem* InsertTab(TabItem* before, QWidget* window, const QString& text, int image);
     void RemoveTab(TabItem* tab);
     void SelectTab(TabItem* tab);
+    // Selects the tab as a left click does, telling the listener; for the
+    // accessibility clients, which press a tab without a mouse.
+    void PickTab(TabItem* tab);
     void SetTabDisabled(TabItem* tab, bool disabled);
     void SetTabToolTipText(TabItem* tab, const QString& text);
     // Recomputes the layout and, when asked, repaints.
     void Update(bool repaint = true);
 
     int GetCount() const { return int(m_tabs.size()); }
+    // The tab's position, or -1 when it is not one of this control's.
+    int IndexOf(const TabItem* tab) const;
     TabItem* GetTab(int index) const;
     TabItem* GetSel() const { return m_sel; }
     TabItem* GetHover() const { return m_hover; }
@@ -109,7 +114,6 @@ private:
     TabItem* SelectableNeighbour(const TabItem* tab) const;
     void SetHover(TabItem* tab);
     bool ShowToolTip(QPoint pos, QPoint globalPos);
-    int IndexOf(const TabItem* tab) const;
 
     std::vector<std::unique_ptr<TabItem>> m_tabs;
     TabItem* m_sel = nullptr;
