@@ -1,0 +1,42 @@
+#pragma once
+#include "config/UserConfig.h"
+#include "download/relays/IPromptList.h"
+
+#include <QString>
+
+#include <cstdio>
+
+class DownloadController;
+
+// What command-line mode adds to the main frame for a station that runs it from
+// a script: every line of the general message list also goes to standard output
+// as "HH:MM:SS<TAB>level<TAB>text", a run that cannot start says why on standard
+// error, and the process's exit status tells how the run ended.
+class CommandLineRun : public IPromptList {
+public:
+    enum ExitStatus { Passed = 0, Failed = 1, NoFinishedCell = 2 };
+
+    explicit CommandLineRun(std::FILE* output = stdout, std::FILE* errors = stderr);
+
+    // Stands in front of the prompt window (none is fine) and returns itself.
+    IPromptList* Transcript(IPromptList* promptWindow);
+    void AddMessage(const QString& text, int level) override;
+
+    void NoteProfileRead(ProfileRead outcome);
+    // True when Start reached the engine; otherwise says why on standard error.
+    bool ConfirmStarted();
+    // Decides the exit status from the cells' results; called as the frame closes.
+    void Finish(const DownloadController* controller);
+
+    // The status the process ends with; Passed unless a command-line run said otherwise.
+    static int ProcessExitStatus();
+
+private:
+    QString NotStartedReason() const;
+
+    std::FILE* m_output;
+    std::FILE* m_errors;
+    IPromptList* m_promptWindow = nullptr;
+    ProfileRead m_profileRead = ProfileRead::Applied;
+    QString m_lastError;
+};

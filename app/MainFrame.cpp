@@ -1,0 +1,440 @@
+#include "app/MainFrame.h"
+
+#include "app/AboutDlg.h"
+#include "app/CommandLineRun.h"
+#include "config/PublicFunction.h"
+#include "config/UserConfig.h"
+#include "download/DownloadController.h"
+#include "download/ProcessGlobals.h"
+#include "widgets/CustomComboBox.h"
+#include "widgets/CustomToolBar.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kMinimumWidth = 800;
+constexpr int kMinimumHeight = 600;
+constexpr int kButtonWidth = 90;
+constexpr int kButtonHeight = 40;
+constexpr int kCommandLineCloseDelayMilliseconds = 1000;
+
+struct FrameTexts {
+    QString config, start, stop, help, listLabel, toolBarFace, statusPane;
+};
+
+FrameTexts TextsForLanguage(int language)
+{
+    if (language == 1) {
+        return {QStringLiteral("Config"), QStringLiteral("Start"), QStringLiteral("Stop"), QStringLiteral("Help"),
+                QStringLiteral("Last Used:"), QStringLiteral("Arial New"),
+                QStringLiteral("ZARV Download Platform: firmware for up to eight phones at once")};
+    }
+    return {QStringLiteral("配置"), QStringLiteral("开始"), QStringLiteral("停止"), QStringLiteral("帮助"),
+            QStringLiteral("最近使用的："), QStringLiteral("微软雅黑"),
+            QStringLiteral("ZARV 下载平台：同时为最多八部手机下载固件")};
+}
+
+QString IdName(int id)
+{
+    return QStringLiteral("id%1").arg(id);
+}
+
+// Start's option rules by role: 1 writes every partition; 2 and 4 also make every
+// check; 3 keeps the profile as saved. Nothing for any other role.
+std::optional<DownloadOptions> OptionsForRole(DownloadOptions options, int role)
+{
+    switch (role) {
+    case 1:
+        options.DownLK = options.DownSystem = options.DownUserdata = 1;
+        return options;
+    case 2:
+    case 4:
+        options.CKPhoneName = options.CKeMMC = options.CKFuse = options.CKInstrument = 1;
+        options.DownLK = options.DownSystem = options.DownUserdata = 1;
+        return options;
+    case 3:
+        return options;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(QWidget* applicationWindow)
+    : m_applicationWindow(applicationWindow)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("ZARVMainFrame"));
+}
+
+CMainFrame::~CMainFrame()
+{
+    DownloadController::SetMainFrame(nullptr);
+    if (m_applicationWindow)
+        m_applicationWindow->deleteLater();
+}
+
+bool CMainFrame::Create()
+{
+    setWindowTitle(QStringLiteral("ZARV"));
+    if (!CreateClientArea())
+        return false;
+    CreateMenu();
+    CreateToolBar();
+    CreateRecentList();
+    CreateStatusBar();
+    DownloadController::Instance();
+    DownloadController::SetMainFrame(this);
+    LimitAndCentre();
+    if (IsCommandLineMode())
+        StartFromCommandLine();
+    return true;
+}
+
+// The client area holds the download screen: the cell views above the prompt
+// window. Those panes are not built yet, so the area stays empty and every pane
+// accessor below answers nullptr: the controller's relays to them do nothing.
+bool CMainFrame::CreateClientArea()
+{
+    setCentralWidget(new QWidget(this));
+    return true;
+}
+
+void CMainFrame::CreateMenu()
+{
+    QMenuBar* menu = menuBar();
+    menu->setObjectName(IdName(kMenuId));
+    QMenu* file = menu->addMenu(QStringLiteral("&File"));
+    m_exitAction = AddMenuCommand(file, ID_APP_EXIT, QStringLiteral("E&xit"));
+    QMenu* view = menu->addMenu(QStringLiteral("&View"));
+    QAction* toolBar = AddMenuCommand(view, ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"));
+    QAction* statusBarItem = AddMenuCommand(view, ID_VIEW_STATUS_BAR, QStringLiteral("&Status Bar"));
+    toolBar->setCheckable(true);
+    toolBar->setChecked(true);
+    statusBarItem->setCheckable(true);
+    statusBarItem->setChecked(true);
+    QMenu* help = menu->addMenu(QStringLiteral("&Help"));
+    AddMenuCommand(help, ID_APP_ABOUT, QStringLiteral("&About ZARV_UI..."));
+    if (g_nLanguage != 1)
+        ApplyMenuTexts();
+}
+
+QAction* CMainFrame::AddMenuCommand(QMenu* menu, int id, const QString& text)
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(IdName(id));
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    return action;
+}
+
+// The Chinese menu: each top-level item is found by its English text and gets its
+// new text together with its first items.
+void CMainFrame::ApplyMenuTexts()
+{
+    struct TopLevelTexts {
+        QString english;
+        QString chinese;
+        QStringList items;
+    };
+    const QList<TopLevelTexts> texts = {
+        {QStringLiteral("&File"), QStringLiteral("文件(&F)"), {QStringLiteral("退出(&X)")}},
+        {QStringLiteral("&View"), QStringLiteral("视图(&V)"), {QStringLiteral("工具栏(&T)"), QStringLiteral("状态栏(&S)")}},
+        {QStringLiteral("&Help"), QStringLiteral("帮助(&H)"), {QStringLiteral("关于(&A)")}},
+    };
+    for (QAction* topLevel : menuBar()->actions()) {
+        for (const TopLevelTexts& entry : texts) {
+            if (topLevel->text() != entry.english || !topLevel->menu())
+                continue;
+            topLevel->setText(entry.chinese);
+            const QList<QAction*> items = topLevel->menu()->actions();
+            for (int i = 0; i < entry.items.size() && i < items.size(); ++i)
+                items[i]->setText(entry.items[i]);
+        }
+    }
+}
+
+void CMainFrame::CreateToolBar()
+{
+    const FrameTexts texts = TextsForLanguage(g_nLanguage);
+    m_toolBar = new CCustomToolBar(this);
+    m_toolBar->Create(this, 32, 32, false);
+    m_toolBarFont.CreateFont(texts.toolBarFace, -12, 500);
+    m_toolBar->setFont(m_toolBarFont.GetFont());
+    m_toolBar->AddButton(ID_CONFIG, kConfigImage, texts.config, CCustomToolBar::PlainButton);
+    m_toolBar->AddSeparator();
+    m_toolBar->AddButton(ID_START, kStartImage, texts.start, CCustomToolBar::CheckGroupButton);
+    m_toolBar->AddSeparator();
+    m_toolBar->AddButton(ID_STOP, kStopImage, texts.stop, CCustomToolBar::CheckGroupButton);
+    m_toolBar->AddSeparator();
+    m_toolBar->AddButton(ID_HELP, kHelpImage, texts.help, CCustomToolBar::PlainButton);
+    m_toolBar->AddSeparator();
+    m_toolBar->SetButtonHeight(kButtonHeight + m_toolBar->fontMetrics().height());
+    m_toolBar->SetButtonWidth(kButtonWidth);
+    for (int id : {ID_CONFIG, ID_START, ID_STOP, ID_HELP}) {
+        if (QToolButton* button = m_toolBar->GetButtonWidget(id))
+            button->setObjectName(IdName(id));
+    }
+    m_toolBar->CheckButton(ID_STOP);
+    connect(m_toolBar, &CCustomToolBar::CommandTriggered, this, &CMainFrame::OnCommand);
+}
+
+void CMainFrame::CreateRecentList()
+{
+    const FrameTexts texts = TextsForLanguage(g_nLanguage);
+    addToolBarBreak();
+    m_recentBand = new QToolBar(this);
+    m_recentBand->setObjectName(QStringLiteral("RecentBand"));
+    m_recentBand->setMovable(false);
+    m_recentBand->setFloatable(false);
+    m_recentLabel = new QLabel(texts.listLabel, m_recentBand);
+    m_recentList = new CCustomComboBox(m_recentBand);
+    m_recentList->setObjectName(IdName(kRecentListId));
+    m_recentList->SetTextFormat(CCustomComboBox::FormatLeft);
+    m_listFont.CreateFont(QStringLiteral("Consolas"), -14, 700);
+    m_recentList->setFont(m_listFont.GetFont());
+    m_recentList->AddImage(kPackagePicture);
+    m_recentList->AddImage(kImagePicture);
+    m_recentList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_recentList->setAccessibleName(texts.listLabel);
+    m_recentLabel->setBuddy(m_recentList);
+    m_recentBand->addWidget(m_recentLabel);
+    m_recentBand->addWidget(m_recentList);
+    addToolBar(Qt::TopToolBarArea, m_recentBand);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    m_statusPane = new QLabel(TextsForLanguage(g_nLanguage).statusPane, statusBar());
+    m_statusPane->setObjectName(IdName(kStatusPaneId));
+    m_statusPane->setMinimumWidth(500);
+    statusBar()->addWidget(m_statusPane, 1);
+}
+
+// The frame may not be made smaller than 800 x 600 (or the screen, if that is
+// smaller) and opens in the middle of the screen's work area.
+void CMainFrame::LimitAndCentre()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, kMinimumWidth, kMinimumHeight);
+    setMinimumSize(qMin(kMinimumWidth, work.width()), qMin(kMinimumHeight, work.height()));
+    resize(qMin(qMax(kMinimumWidth, work.width() * 4 / 5), work.width()),
+           qMin(qMax(kMinimumHeight, work.height() * 4 / 5), work.height()));
+    move(work.x() + (work.width() - width()) / 2, work.y() + (work.height() - height()) / 2);
+}
+
+void CMainFrame::StartFromCommandLine()
+{
+    m_commandLineRun = std::make_unique<CommandLineRun>();
+    OnStart();
+    m_toolBar->CheckButton(ID_START);
+    setWindowState(windowState() | Qt::WindowMinimized);
+    if (!m_commandLineRun->ConfirmStarted())
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void CMainFrame::OnCommand(int id)
+{
+    if (!IsCommandEnabled(id))
+        return;
+    switch (id) {
+    case ID_CONFIG: OnConfig(); break;
+    case ID_START: OnStart(); break;
+    case ID_STOP: OnStop(); break;
+    case ID_HELP: OnHelp(); break;
+    case ID_APP_EXIT: close(); break;
+    case ID_APP_ABOUT: OnAbout(); break;
+    case ID_VIEW_TOOLBAR:
+        m_toolBar->setVisible(!m_toolBar->isVisible());
+        m_recentBand->setVisible(m_toolBar->isVisible());
+        break;
+    case ID_VIEW_STATUS_BAR: statusBar()->setVisible(!statusBar()->isVisible()); break;
+    default: break;
+    }
+}
+
+bool CMainFrame::IsCommandEnabled(int id) const
+{
+    switch (id) {
+    case ID_CONFIG: return m_configEnabled;
+    case ID_STOP: return m_stopEnabled;
+    case ID_APP_EXIT: return m_exitEnabled;
+    default: return true;
+    }
+}
+
+// The configuration dialog is not built yet: Config only clears the started
+// flag, so a later session start shows no busy box over the frame.
+void CMainFrame::OnConfig()
+{
+    m_started = false;
+}
+
+void CMainFrame::OnStart()
+{
+    if (!LoadOptions())
+        return;
+    m_started = true;
+    m_toolBar->SetButtonImage(ID_START, kStartDownloadingImage);
+    DownloadController& controller = DownloadController::Instance();
+    controller.SetOptions(m_options);
+    controller.OnStartPressed();
+}
+
+void CMainFrame::OnStop()
+{
+    if (DownloadController* controller = DownloadController::Existing())
+        controller->OnStopPressed();
+    m_toolBar->SetButtonImage(ID_START, kStartImage);
+    if (IsCommandLineMode())
+        QTimer::singleShot(kCommandLineCloseDelayMilliseconds, this, &QWidget::close);
+}
+
+void CMainFrame::OnHelp()
+{
+    CPublicFunction utilities;
+    QString directory;
+    utilities.GetModuleDirectory(directory);
+    utilities.OpenOrActivate(directory + QStringLiteral("Help/ZARV_Help.html"), QStringLiteral("ZARV_HELP"));
+}
+
+void CMainFrame::OnAbout()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
+bool CMainFrame::LoadOptions()
+{
+    std::optional<DownloadOptions> computed;
+    const ProfileRead outcome = ReadSavedProfile(UserConfigPath(), ProfileReader::MainFrame,
+        [&computed](const QStringList& optionStrings) {
+            const std::optional<DownloadOptions> saved = OptionsByKey(optionStrings);
+            computed = saved ? OptionsForRole(*saved, g_nUserRole) : std::nullopt;
+            return computed.has_value();
+        });
+    if (outcome == ProfileRead::LoadFailed)
+        QTimer::singleShot(0, this, &QWidget::close);
+    if (m_commandLineRun)
+        m_commandLineRun->NoteProfileRead(outcome);
+    if (outcome != ProfileRead::Applied)
+        return false;
+    m_options = *computed;
+    return true;
+}
+
+void CMainFrame::SetCommandsEnabled(bool enabled)
+{
+    m_exitEnabled = m_configEnabled = m_stopEnabled = enabled;
+    ApplyCommandStates();
+}
+
+void CMainFrame::SetFrameCommands(bool enabled)
+{
+    m_exitEnabled = m_configEnabled = enabled;
+    ApplyCommandStates();
+}
+
+void CMainFrame::SetStopEnabled(bool enabled)
+{
+    m_stopEnabled = enabled;
+    ApplyCommandStates();
+}
+
+void CMainFrame::PressStop()
+{
+    m_toolBar->CheckButton(ID_STOP);
+    OnStop();
+}
+
+void CMainFrame::AddRecentPackage(const QString& text, int kind)
+{
+    m_recentList->insertItem(0, text);
+    m_recentList->SetItemImage(0, kind);
+    m_recentList->setCurrentIndex(0);
+}
+
+void CMainFrame::ApplyCommandStates()
+{
+    if (QAction* config = m_toolBar->GetButton(ID_CONFIG))
+        config->setEnabled(m_configEnabled);
+    if (QAction* stop = m_toolBar->GetButton(ID_STOP))
+        stop->setEnabled(m_stopEnabled);
+    m_exitAction->setEnabled(m_exitEnabled);
+    SetCloseBoxEnabled(m_exitEnabled);
+}
+
+// The window system greys the close box only when the window is made again, so
+// the frame is shown again in the state it was in.
+void CMainFrame::SetCloseBoxEnabled(bool enabled)
+{
+    if (windowFlags().testFlag(Qt::WindowCloseButtonHint) == enabled)
+        return;
+    const bool visible = isVisible();
+    const Qt::WindowStates state = windowState();
+    setWindowFlag(Qt::WindowCloseButtonHint, enabled);
+    if (visible) {
+        setWindowState(state);
+        show();
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!m_exitEnabled) {
+        event->ignore();
+        return;
+    }
+    if (m_commandLineRun)
+        m_commandLineRun->Finish(DownloadController::Existing());
+    DownloadController::ReleaseEngine();
+    event->accept();
+}
+
+// The panes of the download screen are not built yet (see CreateClientArea).
+IPromptList* CMainFrame::promptList()
+{
+    IPromptList* promptWindow = nullptr;
+    return m_commandLineRun ? m_commandLineRun->Transcript(promptWindow) : promptWindow;
+}
+
+ICellPages* CMainFrame::cellPages()
+{
+    return nullptr;
+}
+
+ICellGrid* CMainFrame::cellGrid()
+{
+    return nullptr;
+}
+
+IProgressWindow* CMainFrame::progressWindow()
+{
+    return nullptr;
+}
+
+ISettingsView* CMainFrame::settingsView()
+{
+    return nullptr;
+}
+
+ICommonSettingsPage* CMainFrame::commonSettingsPage()
+{
+    return nullptr;
+}
+
+// The configuration dialog is not built yet, so it is never open.
+IConfigDialog* CMainFrame::configDialogIfOpen()
+{
+    return nullptr;
+}

@@ -1,0 +1,129 @@
+#pragma once
+#include "download/DownloadOptions.h"
+#include "download/relays/IMainFrame.h"
+#include "download/relays/IMainFrameCommands.h"
+#include "widgets/CustomFont.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class CCustomComboBox;
+class CCustomToolBar;
+class CommandLineRun;
+class QAction;
+class QLabel;
+class QToolBar;
+
+// The program's main window after login: the toolbar with Config, Start, Stop and
+// Help, the "Last Used:" list, the menu and the status bar. It hands Start and Stop
+// to the download controller, keeps its commands' enable state as the controller
+// says, and releases the engine when it closes. Closing it ends the program: it
+// takes the application's window (the hidden login) with it.
+class CMainFrame : public QMainWindow, public IMainFrame, public IMainFrameCommands {
+    Q_OBJECT
+
+public:
+    enum CommandId {
+        ID_CONFIG = 510,
+        ID_START = 511,
+        ID_STOP = 512,
+        ID_HELP = 513,
+        ID_APP_EXIT = 32771,
+        ID_VIEW_TOOLBAR = 59392,
+        ID_VIEW_STATUS_BAR = 59393,
+        ID_APP_ABOUT = 57664,
+    };
+    static constexpr int kRecentListId = 9002;
+    static constexpr int kMenuId = 128;
+    static constexpr int kStatusPaneId = 30000;
+    // Toolbar pictures.
+    static constexpr int kConfigImage = 326;
+    static constexpr int kStartImage = 325;
+    static constexpr int kStartDownloadingImage = 327;
+    static constexpr int kStopImage = 328;
+    static constexpr int kHelpImage = 329;
+    // "Last Used:" pictures by kind: 0 a package, 1 a GPS image.
+    static constexpr int kPackagePicture = 364;
+    static constexpr int kImagePicture = 365;
+
+    // The application's window is destroyed with the frame (none in tests).
+    explicit CMainFrame(QWidget* applicationWindow = nullptr);
+    ~CMainFrame() override;
+
+    // Builds the window; false when a pane of the client area cannot be made, and
+    // the frame must then be thrown away. In command-line mode it also starts the
+    // download and shows itself minimised.
+    bool Create();
+
+    // Runs the command as the toolbar, the menu or the keyboard would; a disabled
+    // command does nothing.
+    void OnCommand(int id);
+    bool IsCommandEnabled(int id) const;
+    // Reads the saved profile and turns it into the nine options for the current
+    // role; false (after its message, if any) when Start must do nothing.
+    bool LoadOptions();
+    const DownloadOptions& Options() const { return m_options; }
+    bool IsStarted() const { return m_started; }
+
+    CCustomToolBar* ToolBar() const { return m_toolBar; }
+    CCustomComboBox* RecentList() const { return m_recentList; }
+
+    // IMainFrame: the panes of the client area.
+    IMainFrameCommands* commands() override { return this; }
+    IPromptList* promptList() override;
+    ICellPages* cellPages() override;
+    ICellGrid* cellGrid() override;
+    IProgressWindow* progressWindow() override;
+    ISettingsView* settingsView() override;
+    ICommonSettingsPage* commonSettingsPage() override;
+    IConfigDialog* configDialogIfOpen() override;
+
+    // IMainFrameCommands
+    void SetCommandsEnabled(bool enabled) override;
+    void SetFrameCommands(bool enabled) override;
+    void SetStopEnabled(bool enabled) override;
+    void PressStop() override;
+    void AddRecentPackage(const QString& text, int kind) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool CreateClientArea();
+    void CreateMenu();
+    void CreateToolBar();
+    void CreateRecentList();
+    void CreateStatusBar();
+    void ApplyMenuTexts();
+    QAction* AddMenuCommand(QMenu* menu, int id, const QString& text);
+    void LimitAndCentre();
+    void SetCloseBoxEnabled(bool enabled);
+    void ApplyCommandStates();
+
+    void OnConfig();
+    void OnStart();
+    void OnStop();
+    void OnHelp();
+    void OnAbout();
+    void StartFromCommandLine();
+
+    QPointer<QWidget> m_applicationWindow;
+    CCustomToolBar* m_toolBar = nullptr;
+    QToolBar* m_recentBand = nullptr;
+    QLabel* m_recentLabel = nullptr;
+    CCustomComboBox* m_recentList = nullptr;
+    QLabel* m_statusPane = nullptr;
+    QAction* m_exitAction = nullptr;
+    CCustomFont m_toolBarFont;
+    CCustomFont m_listFont;
+    std::unique_ptr<CommandLineRun> m_commandLineRun;
+
+    bool m_configEnabled = true;
+    bool m_exitEnabled = true;
+    bool m_stopEnabled = true;
+    bool m_started = false;
+    DownloadOptions m_options;
+};
