@@ -2,6 +2,8 @@
 
 #include <QActionGroup>
 #include <QDebug>
+#include <QEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QToolButton>
 
@@ -21,10 +23,19 @@ bool CCustomToolBar::Create(QWidget* owner, int imageWidth, int imageHeight, boo
     setToolButtonStyle(list ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon);
     setMovable(false);
     setFloatable(false);
-    if (auto* frame = qobject_cast<QMainWindow*>(owner))
+    if (auto* frame = qobject_cast<QMainWindow*>(owner)) {
         frame->addToolBar(Qt::TopToolBarArea, this);
-    else
+    } else {
+        // The toolbar's own layout serves only a main window's toolbar area: on
+        // another owner it kept the bar at its minimum and hid the buttons behind
+        // an overflow arrow.
         setParent(owner);
+        m_plainOwner = owner;
+        m_wraps = list;
+        layout()->setEnabled(false);
+        owner->installEventFilter(this);
+        FitToOwner();
+    }
     show();
     return true;
 }
@@ -47,11 +58,13 @@ void CCustomToolBar::AddButton(int commandId, int bitmapId, const QString& text,
     }
     if (auto* button = qobject_cast<QToolButton*>(widgetForAction(action)))
         ApplyButtonSize(button);
+    FitToOwner();
 }
 
 void CCustomToolBar::AddSeparator()
 {
     addSeparator();
+    FitToOwner();
 }
 
 void CCustomToolBar::SetButtonImage(int commandId, int bitmapId)
@@ -72,6 +85,7 @@ void CCustomToolBar::SetButtonWidth(int px)
             ApplyButtonSize(button);
     }
     adjustSize();
+    FitToOwner();
 }
 
 void CCustomToolBar::SetButtonHeight(int px)
@@ -82,6 +96,7 @@ void CCustomToolBar::SetButtonHeight(int px)
             ApplyButtonSize(button);
     }
     adjustSize();
+    FitToOwner();
 }
 
 void CCustomToolBar::CheckButton(int commandId)
@@ -132,4 +147,73 @@ void CCustomToolBar::ApplyButtonSize(QToolButton* button) const
         button->setMinimumWidth(*m_buttonWidth);
         button->setMaximumWidth(*m_buttonWidth);
     }
+}
+
+QSize CCustomToolBar::sizeHint() const
+{
+    return m_plainOwner ? size() : QToolBar::sizeHint();
+}
+
+bool CCustomToolBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_plainOwner && event->type() == QEvent::Resize)
+        FitToOwner();
+    return QToolBar::eventFilter(watched, event);
+}
+
+void CCustomToolBar::changeEvent(QEvent* event)
+{
+    QToolBar::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        FitToOwner();
+}
+
+void CCustomToolBar::FitToOwner()
+{
+    if (!m_plainOwner)
+        return;
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = qMax(0, layout()->spacing());
+    const int right = m_plainOwner->width() - margins.right();
+
+    struct Placed {
+        QWidget* widget;
+        QRect rect;
+        int row;
+        bool separator;
+    };
+    QList<Placed> placed;
+    QList<int> rowTops{margins.top()};
+    QList<int> rowHeights{0};
+    int x = margins.left();
+    for (QAction* action : actions()) {
+        QWidget* widget = widgetForAction(action);
+        if (!widget)
+            continue;
+        const QSize size = widget->sizeHint().expandedTo(widget->minimumSize()).boundedTo(widget->maximumSize());
+        const bool wrapsHere = m_wraps && x > margins.left() && x + size.width() > right;
+        if (wrapsHere) {
+            rowTops.append(rowTops.last() + rowHeights.last() + spacing);
+            rowHeights.append(0);
+            x = margins.left();
+        }
+        // A separator where the bar wraps is the break itself.
+        if (!action->isVisible() || (wrapsHere && action->isSeparator())) {
+            widget->hide();
+            continue;
+        }
+        placed.append({widget, QRect(QPoint(x, rowTops.last()), size), int(rowTops.size()) - 1, action->isSeparator()});
+        if (!action->isSeparator())
+            rowHeights.last() = qMax(rowHeights.last(), size.height());
+        x += size.width() + spacing;
+    }
+    for (Placed& item : placed) {
+        // Separators run the height of their row's buttons.
+        if (item.separator)
+            item.rect.setHeight(qMax(1, rowHeights.at(item.row)));
+        item.widget->setGeometry(item.rect);
+        item.widget->show();
+    }
+    const int height = rowTops.last() + rowHeights.last() + margins.bottom();
+    setGeometry(0, 0, m_plainOwner->width(), height);
 }

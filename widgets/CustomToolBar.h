@@ -11,7 +11,11 @@ class QToolButton;
 
 // A toolbar of buttons made from bitmap resources, with text labels beside or
 // below the images. Buttons share one image list; a bitmap added twice is kept
-// once. Each button carries its command id and reports it when pressed.
+// once. Each button carries its command id and reports it when pressed. On a
+// main window the bar is the window's top toolbar; on any other owner it lays
+// itself out across the owner's top, its height following its buttons, and a
+// bar with texts beside the images wraps onto further rows when narrower than
+// its buttons.
 class CCustomToolBar : public QToolBar {
     Q_OBJECT
 
@@ -36,11 +40,18 @@ public:
     int GetButtonImage(int commandId) const { return m_buttonImages.value(commandId, -1); }
     const CImageList& GetImageList() const { return m_images; }
 
+    QSize sizeHint() const override;
+
 signals:
     void CommandTriggered(int commandId);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
     int ImageFor(int bitmapId);
+    void FitToOwner();
     void ApplyButtonSize(QToolButton* button) const;
 
     CImageList m_images;
@@ -49,4 +60,7 @@ private:
     QActionGroup* m_group = nullptr;
     int m_buttonHeight = 0;
     std::optional<int> m_buttonWidth;
+    // Set when the owner is not a main window: the bar places its buttons itself.
+    QWidget* m_plainOwner = nullptr;
+    bool m_wraps = false;
 };

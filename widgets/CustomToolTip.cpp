@@ -1,6 +1,7 @@
 #include "widgets/CustomToolTip.h"
 
 #include "widgets/ResourceImage.h"
+#include "widgets/SystemColors.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -154,6 +155,8 @@ QRegion CCustomToolTip::Shape() const
 void CCustomToolTip::ArmShowTimer(const QString& text, QPoint target)
 {
     m_text = text;
+    // The text is painted, so assistive technology learns it from the name.
+    setAccessibleName(text);
     m_target = target;
     m_showTimer.start();
 }
@@ -182,7 +185,7 @@ void CCustomToolTip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRegion shape = Shape();
-    const QColor light = palette().color(QPalette::Midlight);
+    const QColor light = SystemColors::ThreeDLight(palette());
     // Filled, framed 2 px in the text colour, then 1 px in the fill colour on the very edge.
     painter.setClipRegion(shape);
     painter.fillRect(rect(), palette().color(QPalette::WindowText));

@@ -1,3 +1,4 @@
+#include "widgets/SystemColors.h"
 #include "widgets/XButtonXP.h"
 #include "widgets/XThemeHelper.h"
 
@@ -157,7 +158,7 @@ void ButtonsTest::classicEdgeFollowsThePressedLook()
         QTest::mousePress(&button, Qt::LeftButton);
     const QImage image = WidgetImages::render(button);
     const QPalette& colours = button.palette();
-    QCOMPARE(image.pixel(0, 5), colours.color(sunken ? QPalette::Dark : QPalette::Midlight).rgb());
+    QCOMPARE(image.pixel(0, 5), (sunken ? colours.color(QPalette::Dark) : SystemColors::ThreeDLight(colours)).rgb());
     QCOMPARE(image.pixel(1, 5), colours.color(sunken ? QPalette::Shadow : QPalette::Light).rgb());
     QCOMPARE(image.pixel(59, 5), colours.color(sunken ? QPalette::Light : QPalette::Shadow).rgb());
     QCOMPARE(image.pixel(5, 23), colours.color(sunken ? QPalette::Light : QPalette::Shadow).rgb());

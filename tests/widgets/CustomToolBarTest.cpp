@@ -63,6 +63,9 @@ private slots:
     void textStandsBesideOrBelowTheImage_data();
     void textStandsBesideOrBelowTheImage();
     void buttonWidthAndHeight();
+    void onAPlainOwnerTheBarSpansItsTop();
+    void onAPlainOwnerAListBarWraps_data();
+    void onAPlainOwnerAListBarWraps();
 
 private:
     QTemporaryDir m_pictures;
@@ -203,6 +206,99 @@ void CustomToolBarTest::buttonWidthAndHeight()
     // Buttons added later take the same size.
     bar.toolbar.AddButton(514, 327, QStringLiteral("More"), CCustomToolBar::PlainButton);
     QTRY_COMPARE(bar.toolbar.GetButtonWidget(514)->size(), QSize(90, 40));
+}
+
+
+namespace {
+
+bool overflowArrowShown(const CCustomToolBar& toolbar)
+{
+    for (const QToolButton* button : toolbar.findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        if (button->isVisible())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void CustomToolBarTest::onAPlainOwnerTheBarSpansItsTop()
+{
+    // The cell grid's bar: eight check-group buttons with the text below 48 x 48 pictures.
+    QWidget owner;
+    owner.resize(900, 120);
+    CCustomToolBar toolbar;
+    QVERIFY(toolbar.Create(&owner, 48, 48, false));
+    for (int cell = 0; cell < 8; ++cell) {
+        toolbar.AddButton(9010 + cell, 325, QStringLiteral("Cell %1").arg(cell), CCustomToolBar::CheckGroupButton);
+        toolbar.AddSeparator();
+    }
+    toolbar.SetButtonHeight(72);
+    toolbar.SetButtonWidth(96);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+    QCOMPARE(toolbar.parentWidget(), &owner);
+    QCOMPARE(toolbar.geometry().topLeft(), QPoint(0, 0));
+    QCOMPARE(toolbar.width(), 900);
+    QVERIFY2(toolbar.height() >= 72 && toolbar.height() < 90, qPrintable(QString::number(toolbar.height())));
+    int lastRight = -1;
+    for (int cell = 0; cell < 8; ++cell) {
+        QToolButton* button = toolbar.GetButtonWidget(9010 + cell);
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->size(), QSize(96, 72));
+        QVERIFY(button->geometry().left() > lastRight);
+        lastRight = button->geometry().right();
+        QVERIFY(toolbar.rect().contains(button->geometry()));
+    }
+    QVERIFY(!overflowArrowShown(toolbar));
+
+    // The bar follows its owner's width.
+    owner.resize(1000, 120);
+    QCOMPARE(toolbar.width(), 1000);
+}
+
+void CustomToolBarTest::onAPlainOwnerAListBarWraps_data()
+{
+    QTest::addColumn<int>("ownerWidth");
+    QTest::addColumn<bool>("oneRow");
+    QTest::newRow("wide enough") << 600 << true;
+    QTest::newRow("narrower than the buttons") << 90 << false;
+}
+
+void CustomToolBarTest::onAPlainOwnerAListBarWraps()
+{
+    QFETCH(int, ownerWidth);
+    QFETCH(bool, oneRow);
+    // The prompt window's bar: Save and Clear beside their pictures, between separators.
+    QWidget owner;
+    owner.resize(ownerWidth, 200);
+    CCustomToolBar toolbar;
+    QVERIFY(toolbar.Create(&owner, 16, 16, true));
+    toolbar.AddSeparator();
+    toolbar.AddButton(500, 326, QStringLiteral("Save"), CCustomToolBar::PlainButton);
+    toolbar.AddSeparator();
+    toolbar.AddButton(501, 327, QStringLiteral("Clear"), CCustomToolBar::PlainButton);
+    toolbar.AddSeparator();
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+    QToolButton* save = toolbar.GetButtonWidget(500);
+    QToolButton* clear = toolbar.GetButtonWidget(501);
+    QVERIFY(save->isVisible() && clear->isVisible());
+    QVERIFY(save->width() > 16 && save->height() >= 16);
+    QCOMPARE(save->geometry().top() == clear->geometry().top(), oneRow);
+    QCOMPARE(toolbar.width(), ownerWidth);
+    QVERIFY(toolbar.rect().contains(save->geometry()));
+    QVERIFY(toolbar.rect().contains(clear->geometry()));
+    QVERIFY(!overflowArrowShown(toolbar));
+    if (!oneRow) {
+        QVERIFY(clear->geometry().top() > save->geometry().bottom());
+        // Widening the owner brings the buttons back onto one row.
+        owner.resize(600, 200);
+        QCOMPARE(save->geometry().top(), clear->geometry().top());
+        QVERIFY(toolbar.height() < clear->height() * 2);
+    }
 }
 
 QTEST_MAIN(CustomToolBarTest)

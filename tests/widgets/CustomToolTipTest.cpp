@@ -1,7 +1,9 @@
 #include "tests/widgets/WidgetImages.h"
 #include "widgets/CustomToolTip.h"
 #include "widgets/ResourceImage.h"
+#include "widgets/SystemColors.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -90,6 +92,10 @@ void CustomToolTipTest::balloonPointsAtTheControlCentre()
     QVERIFY(!tip.isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(tip.isVisible(), 2000);
     QCOMPARE(tip.GetTargetPoint(), owner.passwordCentre());
+    // The painted text reaches assistive technology.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&tip);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), kWrongPassword);
 
     // The pointer's tip is on the target point.
     QCOMPARE(tip.pos() + tipInBalloon(tip), owner.passwordCentre());
@@ -111,7 +117,7 @@ void CustomToolTipTest::balloonPointsAtTheControlCentre()
 
     // Filled in the 3-D light colour, framed 2 px in the text colour with the
     // very edge in the light colour again.
-    const QRgb light = tip.palette().color(QPalette::Midlight).rgb();
+    const QRgb light = SystemColors::ThreeDLight(tip.palette()).rgb();
     const QRgb dark = tip.palette().color(QPalette::WindowText).rgb();
     const int middle = (tip.height() - 25) / 2;
     QCOMPARE(image.pixel(0, middle), light);
@@ -120,6 +126,8 @@ void CustomToolTipTest::balloonPointsAtTheControlCentre()
     QCOMPARE(image.pixel(tip.width() - 2, middle), dark);
     QCOMPARE(image.pixel(tip.width() / 2, 1), dark);
     QCOMPARE(image.pixel(tip.width() - 5, 5), light);
+    // The system's 3-D light is lighter than the button face, not darker.
+    QVERIFY(QColor(light).lightness() > SystemColors::ButtonFace(tip.palette()).lightness());
 }
 
 void CustomToolTipTest::severalLinesGrowTheBalloonDownAndRight()
