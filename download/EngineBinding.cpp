@@ -49,7 +49,8 @@ bool EngineBinding::BindEngine(const Session& session)
 bool EngineBinding::loadLibrary()
 {
     const QString path = Platform::programDirectory() + QLatin1String(kLibraryFileName);
-    void* library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    const QByteArray fileName = QFile::encodeName(path);
+    void* library = dlopen(fileName.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         m_lastError = QStringLiteral("The engine library could not be loaded: %1").arg(QString::fromLocal8Bit(dlerror()));
         return false;
@@ -70,10 +71,19 @@ bool EngineBinding::loadLibrary()
             return false;
         }
     }
+    keepMapped(fileName);
     m_library = library;
     m_exports = exports;
     m_lastError.clear();
     return true;
+}
+
+// An accepted engine is never unmapped: its own threads may still run its code,
+// or call back, after its release, and a later session binds the same mapping.
+void EngineBinding::keepMapped(const QByteArray& fileName)
+{
+    if (void* promoted = dlopen(fileName.constData(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+        dlclose(promoted);
 }
 
 void EngineBinding::fillParams(const Session& session)

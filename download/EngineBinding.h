@@ -36,8 +36,8 @@ public:
     // shown the fatal message, lastError() tells why and nothing else changes.
     bool BindEngine(const Session& session);
     // Gives the engine its release call, waits a bounded time for the workers to
-    // leave it and unloads it; if a worker does not come back the library stays
-    // loaded rather than unmapping code that thread still runs.
+    // leave it and unbinds it (its code stays mapped for the process's life); if a
+    // worker does not come back the binding stays as it is.
     void ReleaseEngine();
 
     bool isLoaded() const { return m_library != nullptr; }
@@ -88,6 +88,7 @@ private:
     EngineBinding() = default;
 
     bool loadLibrary();
+    static void keepMapped(const QByteArray& fileName);
     void unloadLibrary();
     void fillParams(const Session& session);
     void workerEnded();

@@ -98,6 +98,7 @@ private slots:
     void closingReleasesTheEngineAfterTheWorkerLeaves();
     void closingBeforeAnySessionTouchesNoEngine();
     void closingWhileTheWorkerWaitsKeepsItOutOfTheEngine();
+    void engineThreadsOutlivingTheReleaseRunMappedCode();
 
 private:
     DownloadController& controller() { return DownloadController::Instance(); }
@@ -132,7 +133,7 @@ void DownloadSessionTest::cleanup()
     QCOMPARE(m_windows->callsFromOtherThreads, 0);
     engine().letGo();
     DownloadController::ReleaseEngine();
-    QVERIFY(!engine().isLoaded());
+    QVERIFY(!EngineBinding::instance().isLoaded());
     DownloadController::SetMainFrame(nullptr);
     SetCommandLineMode(false);
     g_nUserRole = 4;
@@ -452,7 +453,8 @@ void DownloadSessionTest::closingReleasesTheEngineAfterTheWorkerLeaves()
     waitInDownloadMode();
     DownloadController::ReleaseEngine();
     QCOMPARE(DownloadController::Existing(), nullptr);
-    QVERIFY(!engine().isLoaded());
+    QCOMPARE(engine().calls().last(), QStringLiteral("ReleaseDownloadObj"));
+    QCOMPARE(engine().threadsInside(), 0);
     QVERIFY(!EngineBinding::instance().isLoaded());
 }
 
@@ -483,9 +485,28 @@ void DownloadSessionTest::closingWhileTheWorkerWaitsKeepsItOutOfTheEngine()
     DownloadController::ReleaseEngine();
     EngineBinding::instance().setReleaseWaitLimit(EngineBinding::kDefaultReleaseWaitMilliseconds);
     opener.join();
-    QVERIFY(!engine().isLoaded());
+    QVERIFY(!EngineBinding::instance().isLoaded());
+    QVERIFY(!engine().calls().contains(QStringLiteral("DownloadRun 0")));
     QCoreApplication::sendPostedEvents();
     QVERIFY(!m_windows->messages().contains(QStringLiteral("Entering download mode...")));
+}
+
+// A faulty engine leaves a thread behind that goes on calling back after its
+// release: its code must still be mapped, its reports reach nobody, and the next
+// session binds the same mapping again.
+void DownloadSessionTest::engineThreadsOutlivingTheReleaseRunMappedCode()
+{
+    startVerifiedSession();
+    engine().fireAfterRelease(true);
+    DownloadController::ReleaseEngine();
+    QTRY_VERIFY(engine().firedAfterRelease() > 20);
+    QCoreApplication::processEvents();
+    QVERIFY(m_windows->calls(QStringLiteral("ShowCellProgress")).isEmpty());
+    engine().stopFiring();
+
+    QCOMPARE(controller().StartSession(0), 1);
+    QTRY_COMPARE(engine().calls(), (QStringList{"InitDownloadObj", "VerifyDataofVKB", "ReleaseDownloadObj",
+                                                "InitDownloadObj", "VerifyDataofVKB"}));
 }
 
 QTEST_GUILESS_MAIN(DownloadSessionTest)

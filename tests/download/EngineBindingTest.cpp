@@ -58,8 +58,8 @@ private slots:
     void fillsTheParameterBlock();
     void secondBindReusesTheLoadedLibrary();
     void callbacksPostOnlyToABoundReceiver();
-    void releaseUnloadsOnceTheWorkersHaveLeft();
-    void releaseLeavesTheLibraryLoadedWhileAWorkerStaysInside();
+    void releaseUnbindsOnceTheWorkersHaveLeft();
+    void releaseKeepsTheBindingWhileAWorkerStaysInside();
     void aWorkerNotYetInsideStaysOutDuringRelease();
 
 private:
@@ -200,7 +200,7 @@ void EngineBindingTest::callbacksPostOnlyToABoundReceiver()
     EngineBinding::instance().setReceiver(nullptr);
 }
 
-void EngineBindingTest::releaseUnloadsOnceTheWorkersHaveLeft()
+void EngineBindingTest::releaseUnbindsOnceTheWorkersHaveLeft()
 {
     SessionFolder folder;
     const TestEngineProbe engine(folder.enginePath());
@@ -215,10 +215,11 @@ void EngineBindingTest::releaseUnloadsOnceTheWorkersHaveLeft()
 
     binding.ReleaseEngine();
     QVERIFY(!binding.isLoaded());
-    QVERIFY(!engine.isLoaded());
+    QCOMPARE(engine.threadsInside(), 0);
+    QCOMPARE(engine.calls().last(), QStringLiteral("ReleaseDownloadObj"));
 }
 
-void EngineBindingTest::releaseLeavesTheLibraryLoadedWhileAWorkerStaysInside()
+void EngineBindingTest::releaseKeepsTheBindingWhileAWorkerStaysInside()
 {
     SessionFolder folder;
     const TestEngineProbe engine(folder.enginePath());
@@ -242,7 +243,7 @@ void EngineBindingTest::releaseLeavesTheLibraryLoadedWhileAWorkerStaysInside()
     engine.letGo();
     QTRY_COMPARE(engine.threadsInside(), 0);
     binding.ReleaseEngine();
-    QVERIFY(!engine.isLoaded());
+    QVERIFY(!binding.isLoaded());
 }
 
 void EngineBindingTest::aWorkerNotYetInsideStaysOutDuringRelease()
@@ -264,7 +265,8 @@ void EngineBindingTest::aWorkerNotYetInsideStaysOutDuringRelease()
 
     binding.ReleaseEngine();
     QCOMPARE(admitted.load(), 0);
-    QVERIFY(!engine.isLoaded());
+    QVERIFY(!binding.isLoaded());
+    QCOMPARE(engine.threadsInside(), 0);
 }
 
 QTEST_GUILESS_MAIN(EngineBindingTest)

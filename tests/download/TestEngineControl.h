@@ -30,6 +30,13 @@ int TestEngineThreadsInside();
 // ReleaseDownloadObj; TestEngineLetGo returns them all.
 void TestEngineHoldInRun(int hold);
 void TestEngineLetGo();
+// Misbehaviour on request. While on, ReleaseDownloadObj leaves a thread of the
+// engine's own behind that keeps calling the program's progress callback, as an
+// engine whose threads outlive their release does; TestEngineFiredAfterRelease
+// counts its calls and TestEngineStopFiring ends it.
+void TestEngineFireAfterRelease(int on);
+int TestEngineFiredAfterRelease();
+void TestEngineStopFiring();
 // Each calls the program's callback from a thread of the engine's own and returns
 // when the callback has returned.
 void TestEngineFireMessage(const EngineMessageRecord* record);

@@ -1,10 +1,13 @@
 // A stand-in engine that records every call and stays inside DownloadRun (or
 // DownloadCommandline) until it is stopped or released, as a real engine does
-// for the whole of download mode.
+// for the whole of download mode. On request it misbehaves as a faulty vendor
+// engine may (see TestEngineControl.h).
 
 #include "tests/download/TestEngineControl.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +26,42 @@ EngineParams* lastParams = nullptr;
 int threadsInside = 0;
 int stopGeneration = 0;
 bool holding = false;
+
+// The thread a faulty engine leaves behind at its release: detached, and left
+// running even when the library is closed, as a vendor's thread would be. Its
+// state is never freed, so only the test ends it (TestEngineStopFiring).
+class LeftBehindThread {
+public:
+    void start(const EngineParams& params)
+    {
+        if (m_running.exchange(true))
+            return;
+        m_stop = false;
+        std::thread([this, params] {
+            while (!m_stop) {
+                params.onProgress(0, 100, 50);
+                ++m_fired;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            m_running = false;
+        }).detach();
+    }
+    void stop()
+    {
+        m_stop = true;
+        while (m_running)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    int fired() const { return m_fired; }
+
+private:
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_fired{0};
+};
+
+bool fireAfterRelease = false;
+LeftBehindThread& leftBehind = *new LeftBehindThread;
 
 template <int Units>
 void copyPath(char16_t (&target)[Units], const char16_t* source)
@@ -133,6 +172,9 @@ int32_t DownloadStop()
 int32_t ReleaseDownloadObj()
 {
     stop("ReleaseDownloadObj");
+    std::lock_guard<std::mutex> lock(mutex);
+    if (fireAfterRelease && lastParams)
+        leftBehind.start(*lastParams);
     return 1;
 }
 
@@ -186,6 +228,22 @@ void TestEngineLetGo()
     holding = false;
     ++stopGeneration;
     changed.notify_all();
+}
+
+void TestEngineFireAfterRelease(int on)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    fireAfterRelease = on != 0;
+}
+
+int TestEngineFiredAfterRelease()
+{
+    return leftBehind.fired();
+}
+
+void TestEngineStopFiring()
+{
+    leftBehind.stop();
 }
 
 void TestEngineFireMessage(const EngineMessageRecord* record)

@@ -81,6 +81,21 @@ void TestEngineProbe::letGo() const
     call<void (*)()>("TestEngineLetGo");
 }
 
+void TestEngineProbe::fireAfterRelease(bool on) const
+{
+    call<void (*)(int)>("TestEngineFireAfterRelease", on ? 1 : 0);
+}
+
+int TestEngineProbe::firedAfterRelease() const
+{
+    return call<int (*)()>("TestEngineFiredAfterRelease");
+}
+
+void TestEngineProbe::stopFiring() const
+{
+    call<void (*)()>("TestEngineStopFiring");
+}
+
 void TestEngineProbe::fireMessage(int cell, int kind, const QString& text) const
 {
     EngineMessageRecord record{};

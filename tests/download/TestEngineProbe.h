@@ -19,6 +19,9 @@ public:
     int threadsInside() const;
     void holdInRun(bool hold) const;
     void letGo() const;
+    void fireAfterRelease(bool on) const;
+    int firedAfterRelease() const;
+    void stopFiring() const;
 
     void fireMessage(int cell, int kind, const QString& text) const;
     void fireMessage(const EngineMessageRecord& record) const;
