@@ -1,0 +1,97 @@
+#include "views/DownloadSettingsView.h"
+
+#include "download/ProcessGlobals.h"
+#include "views/config/CommonSettingDlg.h"
+#include "views/records/MessageLoggerDlg.h"
+#include "widgets/ImageList.h"
+#include "widgets/ResourceImage.h"
+#include "widgets/tabctrl/TabItem.h"
+
+namespace {
+
+constexpr int kTabImageSize = 24;
+constexpr int kTabIcons[] = {338, 339};
+
+} // namespace
+
+CDownloadSettingsView::CDownloadSettingsView(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+CDownloadSettingsView::~CDownloadSettingsView()
+{
+    delete m_commonPage;
+    delete m_loggerPage;
+}
+
+CDownloadSettingsView::Texts CDownloadSettingsView::TextsForLanguage()
+{
+    if (g_nLanguage == 1)
+        return {QStringLiteral("Common Settings"), QStringLiteral("Message Logger"), QStringLiteral("Arial"), -12};
+    return {QStringLiteral("通用信息"), QStringLiteral("下载消息记录"), QStringLiteral("微软雅黑"), -13};
+}
+
+bool CDownloadSettingsView::Create(QWidget* parent)
+{
+    if (parent)
+        setParent(parent);
+    const Texts texts = TextsForLanguage();
+    setAccessibleName(texts.commonTitle + u'/' + texts.loggerTitle);
+    m_tabs = new TabStrip;
+    if (!m_tabs->Create(this, true, QRect(), kTabStripId))
+        return false;
+    CImageList images(kTabImageSize, kTabImageSize);
+    for (int icon : kTabIcons)
+        images.Add(ResourceImage::Icon(icon));
+    m_tabs->SetImageLists(&images, &images);
+    m_tabs->SetNotifyManager(this);
+    m_tabFont.CreateFont(texts.fontFace, texts.fontHeight, 700);
+    m_tabs->SetFontNormal(m_tabFont.GetFont());
+    m_tabs->SetFontSelect(m_tabFont.GetFont());
+    m_tabs->SetBehavior(TabCtrl::BehaviorScroll);
+    CreatePages(texts);
+    m_tabs->Update(true);
+    return true;
+}
+
+// The message logger page is made only when the common settings page was; the
+// tabs are added either way and show whatever pages exist.
+void CDownloadSettingsView::CreatePages(const Texts& texts)
+{
+    m_commonPage = new CCommonSettingDlg;
+    m_loggerPage = new CMessageLoggerDlg;
+    if (m_commonPage->Create(m_tabs)) {
+        m_commonPage->setObjectName(QStringLiteral("id%1").arg(kCommonPageId));
+        if (m_loggerPage->Create(m_tabs))
+            m_loggerPage->setObjectName(QStringLiteral("id%1").arg(kLoggerPageId));
+    }
+    m_commonTab = m_tabs->AddTab(m_commonPage->parentWidget() ? m_commonPage.data() : nullptr, texts.commonTitle, 0);
+    m_loggerTab = m_tabs->AddTab(m_loggerPage->parentWidget() ? m_loggerPage.data() : nullptr, texts.loggerTitle, 1);
+}
+
+CCommonSettingDlg* CDownloadSettingsView::GetCommonSettingPage() const
+{
+    return m_commonPage;
+}
+
+CMessageLoggerDlg* CDownloadSettingsView::GetMessageLoggerPage() const
+{
+    return m_loggerPage;
+}
+
+void CDownloadSettingsView::SelectPage(int index)
+{
+    if (!m_tabs)
+        return;
+    m_tabs->SelectTab(index == 1 ? m_loggerTab : m_commonTab);
+    update();
+}
+
+void CDownloadSettingsView::resizeEvent(QResizeEvent*)
+{
+    if (!m_tabs)
+        return;
+    m_tabs->setGeometry(rect());
+    m_tabs->update();
+}

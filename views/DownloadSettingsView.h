@@ -1,0 +1,62 @@
+#pragma once
+#include "download/relays/ISettingsView.h"
+#include "widgets/CustomFont.h"
+#include "widgets/tabctrl/TabCtrlEx.h"
+#include "widgets/tabctrl/TabCtrlNotify.h"
+#include "widgets/tabctrl/TabCtrlStyle_VS2003_bars_custom1.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class CCommonSettingDlg;
+class CMessageLoggerDlg;
+
+// The lower right-hand view of the download screen: a tab strip in the system's
+// bar style with the common settings page and the message logger page, which the
+// view owns. The controller asks it for a page when a cell button is clicked.
+class CDownloadSettingsView : public QWidget, public ISettingsView, public TabCtrlNotify {
+    Q_OBJECT
+
+public:
+    using TabStrip = TabCtrlEx<TabCtrlStyle_VS2003_bars_custom1>;
+
+    static constexpr int kTabStripId = 59648;
+    static constexpr int kCommonPageId = 3092;
+    static constexpr int kLoggerPageId = 3093;
+
+    explicit CDownloadSettingsView(QWidget* parent = nullptr);
+    ~CDownloadSettingsView() override;
+
+    // Creates the tab strip and both pages; false when the strip could not be made.
+    bool Create(QWidget* parent);
+
+    // 1 selects the message logger tab, any other index the common settings tab.
+    void SelectPage(int index) override;
+
+    CCommonSettingDlg* GetCommonSettingPage() const;
+    CMessageLoggerDlg* GetMessageLoggerPage() const;
+    TabStrip* GetTabStrip() const { return m_tabs; }
+    TabItem* GetCommonSettingTab() const { return m_commonTab; }
+    TabItem* GetMessageLoggerTab() const { return m_loggerTab; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Texts {
+        QString commonTitle;
+        QString loggerTitle;
+        QString fontFace;
+        int fontHeight;
+    };
+    static Texts TextsForLanguage();
+
+    void CreatePages(const Texts& texts);
+
+    TabStrip* m_tabs = nullptr;
+    CCustomFont m_tabFont;
+    QPointer<CCommonSettingDlg> m_commonPage;
+    QPointer<CMessageLoggerDlg> m_loggerPage;
+    TabItem* m_commonTab = nullptr;
+    TabItem* m_loggerTab = nullptr;
+};

@@ -1,0 +1,202 @@
+#include "views/config/CommonSettingDlg.h"
+
+#include "config/ProductCatalogue.h"
+#include "config/PublicFunction.h"
+#include "config/XMLConfig.h"
+#include "download/ProcessGlobals.h"
+#include "platform/MessageBox.h"
+#include "widgets/ImageList.h"
+#include "widgets/ListCtrlEx.h"
+#include "widgets/SystemColors.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+using ListCtrlEx::CListCtrlEx;
+
+namespace {
+
+constexpr int kMargin = 5;
+constexpr int kBannerBottom = 40;
+constexpr int kListTop = 45;
+constexpr int kColumn0Width = 190;
+constexpr int kColumn1Width = 100;
+constexpr int kPictureSize = 18;
+// The six row pictures; row i shows picture i.
+constexpr int kRowPictures[] = {340, 341, 342, 343, 344, 345};
+
+const QString kEraseWarning = QStringLiteral("将会擦除所有参数（包括NV），请谨慎使用！");
+
+bool isEnglish()
+{
+    return g_nLanguage == 1;
+}
+
+} // namespace
+
+CCommonSettingDlg::CCommonSettingDlg(QWidget* parent)
+    : QWidget(parent)
+    , m_list(new CListCtrlEx(this))
+{
+    m_list->setObjectName(QStringLiteral("id%1").arg(kListId));
+}
+
+bool CCommonSettingDlg::Create(QWidget* parent)
+{
+    if (parent)
+        setParent(parent);
+    m_role = g_nUserRole;
+    ChooseTexts();
+    m_bannerText = m_bannerPrefix;
+    m_bannerFont.CreateFont(QStringLiteral("微软雅黑"), -24, 900);
+    m_listFont.CreateFont(QStringLiteral("微软雅黑"), -14, 700);
+    BuildList();
+    ShowSessionPaths();
+    ShowRoleAndCatalogue();
+    return true;
+}
+
+void CCommonSettingDlg::ChooseTexts()
+{
+    if (isEnglish()) {
+        m_columnHeaders = {QStringLiteral("Item"), QStringLiteral("Value")};
+        m_bannerPrefix = QStringLiteral("Software Version:  ");
+        m_rowLabels = {QStringLiteral("User:"), QStringLiteral("Download Device:"), QStringLiteral("VKB File Path:"),
+            QStringLiteral("Resource File Path:"), QStringLiteral("ZARV Software Version:")};
+        m_roleNames = {QStringLiteral("SMT"), QStringLiteral("Assembly"), QStringLiteral("Developer"),
+            QStringLiteral("Customer"), QStringLiteral("Administrator")};
+        setAccessibleName(QStringLiteral("Common Settings"));
+        m_list->setAccessibleName(QStringLiteral("Session information"));
+    } else {
+        m_columnHeaders = {QStringLiteral("名称"), QStringLiteral("值")};
+        m_bannerPrefix = QStringLiteral("软件版本:  ");
+        m_rowLabels = {QStringLiteral("用户:"), QStringLiteral("下载设备:"), QStringLiteral("VKB文件路径:"),
+            QStringLiteral("资源文件路径:"), QStringLiteral("ZARV软件版本:")};
+        m_roleNames = {QStringLiteral("SMT"), QStringLiteral("组装线"), QStringLiteral("研发"), QStringLiteral("客服"),
+            QStringLiteral("管理员")};
+        setAccessibleName(QStringLiteral("通用信息"));
+        m_list->setAccessibleName(QStringLiteral("会话信息"));
+    }
+}
+
+void CCommonSettingDlg::BuildList()
+{
+    CImageList pictures(kPictureSize, kPictureSize);
+    for (int id : kRowPictures)
+        pictures.AddBitmap(id);
+    m_list->InsertColumnEx(0, m_columnHeaders[0], kColumn0Width, ListCtrlEx::Text, ListCtrlEx::AlignLeft);
+    m_list->InsertColumnEx(1, m_columnHeaders[1], kColumn1Width, ListCtrlEx::Text, ListCtrlEx::AlignLeft);
+    m_list->setFont(m_listFont.GetFont());
+    m_list->SetCellImageList(pictures, ListCtrlEx::SmallImages);
+    for (int row = 0; row < kRowCount; ++row) {
+        m_list->InsertItem(row, m_rowLabels[row]);
+        m_list->SetCellImage(row, 0, row);
+    }
+}
+
+// The paths the last session was given, as UserConfig.xml keeps them.
+void CCommonSettingDlg::ShowSessionPaths()
+{
+    QString directory;
+    CPublicFunction().GetModuleDirectory(directory);
+    CXMLConfig config;
+    QString error;
+    if (!config.LoadFile(directory + QStringLiteral("UserConfig/UserConfig.xml"), error)) {
+        Platform::messageBox(error);
+        return;
+    }
+    const auto showItem = [&](const QString& tag, int row) {
+        QString value;
+        if (config.GetItemValue(tag, value, error) && !value.isEmpty())
+            SetRowValue(row, value);
+    };
+    showItem(QStringLiteral("VKB_PATH"), RowPackage);
+    showItem(QStringLiteral("GPS_PATH"), RowImage);
+    config.CloseFile();
+}
+
+void CCommonSettingDlg::ShowRoleAndCatalogue()
+{
+    const QString roleName = RoleName(m_role);
+    SetRowValue(RowUser, roleName);
+    QString version;
+    QString error;
+    const auto read = CProductCatalogue::ReadVersion(version, error);
+    if (read == CProductCatalogue::VersionRead::LoadFailed)
+        Platform::messageBox(error);
+    else if (read == CProductCatalogue::VersionRead::Read)
+        SetRowValue(RowCatalogueVersion, version);
+    m_bannerText = m_bannerPrefix + roleName + QStringLiteral(" - <") + version + u'>';
+    SetSoftwareVersionText(m_bannerText);
+}
+
+// Roles outside the table (none is ever logged in) have no name.
+QString CCommonSettingDlg::RoleName(int role) const
+{
+    return role >= 1 && role <= m_roleNames.size() ? m_roleNames[role - 1] : QString();
+}
+
+bool CCommonSettingDlg::SetRowValue(int row, const QString& text)
+{
+    if (row < 0 || row >= kRowCount)
+        return false;
+    m_list->SetItemText(row, 1, text);
+    return true;
+}
+
+QString CCommonSettingDlg::RowValue(int row) const
+{
+    return row >= 0 && row < kRowCount ? m_list->GetItemText(row, 1) : QString();
+}
+
+QString CCommonSettingDlg::BannerText() const
+{
+    return m_role == 1 ? kEraseWarning : m_bannerText;
+}
+
+QRect CCommonSettingDlg::BannerRect() const
+{
+    return QRect(QPoint(kMargin, kMargin), QPoint(width() - kMargin - 1, kBannerBottom - 1));
+}
+
+CCommonSettingDlg::BannerColours CCommonSettingDlg::ColoursForRole(int role)
+{
+    switch (role) {
+    case 1:
+        return {QColor(248, 7, 11), QColor(251, 171, 172)};
+    case 2:
+        return {QColor(153, 200, 255), QColor(180, 214, 255)};
+    case 3:
+        return {QColor(251, 162, 49), QColor(253, 224, 96)};
+    case 4:
+        return {QColor(132, 192, 47), QColor(167, 217, 65)};
+    default:
+        return {QColor(128, 128, 255), QColor(180, 180, 255)};
+    }
+}
+
+void CCommonSettingDlg::paintEvent(QPaintEvent*)
+{
+    const QRect banner = BannerRect();
+    if (banner.isEmpty())
+        return;
+    const BannerColours colours = ColoursForRole(m_role);
+    QLinearGradient gradient(banner.topLeft(), banner.topRight());
+    gradient.setColorAt(0, colours.left);
+    gradient.setColorAt(1, colours.right);
+    QPainter painter(this);
+    painter.fillRect(banner, gradient);
+    painter.setFont(m_bannerFont.GetFont());
+    painter.setPen(SystemColors::ButtonHighlight(palette()));
+    const bool centred = m_role >= 1 && m_role <= 4;
+    const Qt::Alignment placement = Qt::AlignLeft | (centred ? Qt::AlignVCenter : Qt::AlignTop);
+    painter.drawText(banner.adjusted(3, 0, 0, 0), placement | Qt::TextSingleLine, BannerText());
+}
+
+void CCommonSettingDlg::resizeEvent(QResizeEvent*)
+{
+    m_list->setGeometry(QRect(QPoint(kMargin, kListTop), QPoint(width() - kMargin - 1, height() - kMargin - 1)));
+    const int rest = m_list->viewport()->width() - m_list->columnWidth(0) - kMargin;
+    if (rest > 10)
+        m_list->setColumnWidth(1, rest);
+}

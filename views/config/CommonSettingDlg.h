@@ -1,0 +1,65 @@
+#pragma once
+#include "download/relays/ICommonSettingsPage.h"
+#include "widgets/CustomFont.h"
+
+#include <QColor>
+#include <QStringList>
+#include <QWidget>
+
+namespace ListCtrlEx {
+class CListCtrlEx;
+}
+
+// The first page of the settings view: under a banner coloured by the role, a
+// two-column list of who is logged in and what will be downloaded. The banner
+// line (role and catalogue version) also becomes the program's software version.
+class CCommonSettingDlg : public QWidget, public ICommonSettingsPage {
+    Q_OBJECT
+
+public:
+    static constexpr int kListId = 1016;
+    static constexpr int kRowCount = 5;
+    enum Row { RowUser = 0, RowDevice = 1, RowPackage = 2, RowImage = 3, RowCatalogueVersion = 4 };
+
+    struct BannerColours {
+        QColor left;
+        QColor right;
+    };
+
+    explicit CCommonSettingDlg(QWidget* parent = nullptr);
+
+    // Fills the list from UserConfig.xml, the logged-in role and the catalogue.
+    bool Create(QWidget* parent);
+
+    bool SetRowValue(int row, const QString& text) override;
+    QString RowValue(int row) const;
+
+    // What the banner shows now: the version line, or the erase warning for role 1.
+    QString BannerText() const;
+    QRect BannerRect() const;
+    static BannerColours ColoursForRole(int role);
+    ListCtrlEx::CListCtrlEx* List() const { return m_list; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Texts;
+
+    void ChooseTexts();
+    void BuildList();
+    void ShowSessionPaths();
+    void ShowRoleAndCatalogue();
+    QString RoleName(int role) const;
+
+    ListCtrlEx::CListCtrlEx* m_list;
+    CCustomFont m_bannerFont;
+    CCustomFont m_listFont;
+    QString m_bannerText;
+    QString m_bannerPrefix;
+    QStringList m_rowLabels;
+    QStringList m_roleNames;
+    QStringList m_columnHeaders;
+    int m_role = 0;
+};
