@@ -143,7 +143,8 @@ Status PhoneFlasher::writeAll(const std::vector<FlashItem>& items, const std::st
     if (error)
         return Status::failure(phonePresent() ? "Cannot prepare the phone's storage: " + error.message()
                                               : "Device removed before writing");
-    StorageWriter writer({m_job.bay.storage(m_job.cell), total, m_job.phone->bytesPerSecond, m_job.phone->failAtPercent},
+    StorageWriter writer({m_job.bay.storage(m_job.cell), total, m_job.phone->bytesPerSecond, m_job.phone->failAtPercent,
+                          m_job.phone->corruptAtPercent},
                          stop, [this] { return phonePresent(); },
                          [this, total](uint64_t done) { reportProgress(done, total); });
     reportProgress(0, total);

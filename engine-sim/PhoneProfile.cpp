@@ -18,6 +18,7 @@ constexpr std::string_view kInstrument = "instrument";
 constexpr std::string_view kUsb = "usb";
 constexpr std::string_view kSpeed = "speed";
 constexpr std::string_view kFailAt = "fail_at";
+constexpr std::string_view kCorruptAt = "corrupt_at";
 
 std::optional<uint64_t> number(std::string_view text)
 {
@@ -36,12 +37,24 @@ Result<bool> choice(const IniFile& ini, std::string_view key, std::string_view y
     return value == yes;
 }
 
+// A point in the bytes to write, as a percentage; an empty value means none.
+Result<std::optional<int>> percentage(const IniFile& ini, std::string_view key)
+{
+    const auto text = ini.value(key);
+    if (!text || text->empty())
+        return std::optional<int>();
+    const auto value = number(*text);
+    if (!value || *value > 99)
+        return Result<std::optional<int>>::failure(std::string(key) + " must be a percentage from 0 to 99");
+    return std::optional<int>(int(*value));
+}
+
 } // namespace
 
 Result<PhoneProfile> PhoneProfile::fromIni(const IniFile& ini)
 {
     using Profile = Result<PhoneProfile>;
-    if (const auto unknown = ini.unknownKey({kModel, kSerial, kCid, kFuse, kInstrument, kUsb, kSpeed, kFailAt}))
+    if (const auto unknown = ini.unknownKey({kModel, kSerial, kCid, kFuse, kInstrument, kUsb, kSpeed, kFailAt, kCorruptAt}))
         return Profile::failure("unknown key " + *unknown);
     PhoneProfile phone;
     phone.model = ini.value(kModel).value_or("");
@@ -62,11 +75,11 @@ Result<PhoneProfile> PhoneProfile::fromIni(const IniFile& ini)
             return Profile::failure("speed must be a whole number of bytes per second");
         phone.bytesPerSecond = *value;
     }
-    if (const auto failAt = ini.value(kFailAt); failAt && !failAt->empty()) {
-        const auto value = number(*failAt);
-        if (!value || *value > 99)
-            return Profile::failure("fail_at must be a percentage from 0 to 99");
-        phone.failAtPercent = int(*value);
+    for (const auto& [key, percent] : {std::pair(kFailAt, &phone.failAtPercent), std::pair(kCorruptAt, &phone.corruptAtPercent)}) {
+        const Result<std::optional<int>> value = percentage(ini, key);
+        if (!value)
+            return Profile::failure(value.error());
+        *percent = *value;
     }
     return phone;
 }
@@ -84,6 +97,8 @@ IniFile PhoneProfile::toIni() const
     ini.set(std::string(kSpeed), std::to_string(bytesPerSecond));
     if (failAtPercent)
         ini.set(std::string(kFailAt), std::to_string(*failAtPercent));
+    if (corruptAtPercent)
+        ini.set(std::string(kCorruptAt), std::to_string(*corruptAtPercent));
     return ini;
 }
 

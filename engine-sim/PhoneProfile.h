@@ -18,6 +18,7 @@ struct PhoneProfile {
     std::string usbAddress;
     uint64_t bytesPerSecond = 0;           // 0: as fast as the disk takes it
     std::optional<int> failAtPercent;      // 0 to 99: writing breaks off there
+    std::optional<int> corruptAtPercent;   // 0 to 99: the flash stores the byte there wrong
 
     static Result<PhoneProfile> fromIni(const IniFile& ini);
     IniFile toIni() const;

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
-#include <fstream>
 #include <mutex>
-#include <vector>
 
 namespace marlow {
 
 namespace {
 
-constexpr std::size_t kLargestChunk = 1 << 20;
+// Small enough that the piece just written is still in the processor's cache
+// when it is read back and compared.
+constexpr std::size_t kLargestChunk = 256 << 10;
 constexpr std::size_t kSmallestChunk = 4096;
 
-std::optional<uint64_t> failPoint(uint64_t total, std::optional<int> percent)
+std::optional<uint64_t> bytePoint(uint64_t total, std::optional<int> percent)
 {
     if (!percent)
         return std::nullopt;
@@ -26,7 +26,8 @@ std::optional<uint64_t> failPoint(uint64_t total, std::optional<int> percent)
 StorageWriter::StorageWriter(Setup setup, std::stop_token stop, std::function<bool()> phonePresent,
                              std::function<void(uint64_t)> onProgress)
     : m_setup(std::move(setup)), m_stop(std::move(stop)), m_phonePresent(std::move(phonePresent)),
-      m_onProgress(std::move(onProgress)), m_failAt(failPoint(m_setup.totalBytes, m_setup.failAtPercent)),
+      m_onProgress(std::move(onProgress)), m_failAt(bytePoint(m_setup.totalBytes, m_setup.failAtPercent)),
+      m_corruptAt(bytePoint(m_setup.totalBytes, m_setup.corruptAtPercent)), m_readBack(chunkSize()),
       m_start(std::chrono::steady_clock::now())
 {
 }
@@ -34,16 +35,9 @@ StorageWriter::StorageWriter(Setup setup, std::stop_token stop, std::function<bo
 Status StorageWriter::write(const FlashItem& item)
 {
     const std::filesystem::path target = m_setup.storage / item.storageName;
-    if (Status written = writeContents(item, target); !written)
-        return written;
-    return readBack(item, target);
-}
-
-Status StorageWriter::writeContents(const FlashItem& item, const std::filesystem::path& target)
-{
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return interrupted(item, "cannot create " + target.string());
+    Result<FileHandle> file = FileHandle::createForWriting(target);
+    if (!file)
+        return interrupted(item, "cannot create " + target.string() + ": " + file.error());
     for (std::size_t at = 0;;) {
         if (m_stop.stop_requested())
             return interrupted(item, {});
@@ -55,34 +49,63 @@ Status StorageWriter::writeContents(const FlashItem& item, const std::filesystem
         std::size_t piece = std::min(chunkSize(), item.bytes.size() - at);
         if (m_failAt)
             piece = std::size_t(std::min<uint64_t>(piece, *m_failAt - m_done));
-        out.write(reinterpret_cast<const char*>(item.bytes.data() + at), std::streamsize(piece));
-        if (!out)
-            return interrupted(item, "cannot write " + target.string());
+        if (Status written = writePiece(item, *file, at, piece); !written)
+            return written;
         at += piece;
         m_done += piece;
         m_onProgress(m_done);
         keepPace();
     }
-    out.close();
-    return out ? succeeded() : interrupted(item, "cannot write " + target.string());
+    if (Status length = checkLength(item, *file); !length)
+        return length;
+    const Status closed = file->close();
+    return closed ? closed : interrupted(item, "cannot write " + target.string() + ": " + closed.error());
 }
 
-Status StorageWriter::readBack(const FlashItem& item, const std::filesystem::path& target)
+Status StorageWriter::writePiece(const FlashItem& item, const FileHandle& file, std::size_t at, std::size_t size)
 {
-    std::ifstream in(target, std::ios::binary);
-    if (!in)
-        return interrupted(item, "cannot read back " + target.string());
-    std::vector<char> buffer(std::min(kLargestChunk, std::max<std::size_t>(item.bytes.size(), 1)));
-    for (std::size_t at = 0; at < item.bytes.size();) {
-        if (m_stop.stop_requested())
+    const std::span<const unsigned char> piece = item.bytes.subspan(at, size);
+    if (Status written = file.writeAt(piece, at); !written)
+        return interrupted(item, "cannot write " + (m_setup.storage / item.storageName).string() + ": " + written.error());
+    if (Status spoiled = spoilIfDue(file, piece, at); !spoiled)
+        return interrupted(item, spoiled.error());
+    return readBack(item, file, piece, at);
+}
+
+// A phone set to corrupt its flash stores one byte of the piece wrong.
+Status StorageWriter::spoilIfDue(const FileHandle& file, std::span<const unsigned char> piece, std::size_t at)
+{
+    if (!m_corruptAt || *m_corruptAt < m_done || *m_corruptAt - m_done >= piece.size())
+        return succeeded();
+    const std::size_t index = std::size_t(*m_corruptAt - m_done);
+    const unsigned char wrong = piece[index] ^ 0x10u;
+    m_corruptAt.reset();
+    return file.writeAt(std::span(&wrong, 1), at + index);
+}
+
+Status StorageWriter::readBack(const FlashItem& item, const FileHandle& file, std::span<const unsigned char> piece,
+                               std::size_t at)
+{
+    const std::span<unsigned char> buffer = std::span(m_readBack).first(piece.size());
+    const Result<std::size_t> read = file.readAt(buffer, at);
+    if (!read || *read != piece.size() || std::memcmp(buffer.data(), piece.data(), piece.size()) != 0) {
+        if (!m_phonePresent())
             return interrupted(item, {});
-        const std::size_t piece = std::min(buffer.size(), item.bytes.size() - at);
-        if (!in.read(buffer.data(), std::streamsize(piece)) || std::memcmp(buffer.data(), &item.bytes[at], piece) != 0)
-            return m_phonePresent() ? Status::failure("Read-back check failed for " + item.label)
-                                    : interrupted(item, {});
-        at += piece;
+        if (!read)
+            return Status::failure("Read-back check failed for " + item.label + ": " + read.error());
+        const auto differs = std::mismatch(piece.begin(), piece.begin() + std::ptrdiff_t(*read), buffer.begin()).first;
+        return Status::failure("Read-back check failed for " + item.label + " at byte "
+                               + std::to_string(at + std::size_t(differs - piece.begin())));
     }
-    if (in.peek() != std::char_traits<char>::eof())
+    return succeeded();
+}
+
+Status StorageWriter::checkLength(const FlashItem& item, const FileHandle& file) const
+{
+    const Result<FileIdentity> written = file.identity();
+    if (!written)
+        return interrupted(item, "cannot read back " + (m_setup.storage / item.storageName).string());
+    if (written->size > item.bytes.size())
         return Status::failure("Read-back check failed for " + item.label + ": the partition holds more than was written");
     return succeeded();
 }

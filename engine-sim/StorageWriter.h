@@ -1,4 +1,5 @@
 #pragma once
+#include "engine-sim/FileHandle.h"
 #include "engine-sim/FlashItem.h"
 #include "engine-sim/Result.h"
 
@@ -8,11 +9,13 @@
 #include <functional>
 #include <optional>
 #include <stop_token>
+#include <vector>
 
 namespace marlow {
 
 // Writes a phone's images at the phone's speed, breaks off where the phone is
-// set to fail, reads every image back, and gives way at once when stopped.
+// set to fail, reads each piece back and compares it while it is still in the
+// cache, and gives way at once when stopped.
 class StorageWriter {
 public:
     struct Setup {
@@ -20,6 +23,7 @@ public:
         uint64_t totalBytes = 0;
         uint64_t bytesPerSecond = 0;
         std::optional<int> failAtPercent;
+        std::optional<int> corruptAtPercent;
     };
 
     StorageWriter(Setup setup, std::stop_token stop, std::function<bool()> phonePresent,
@@ -28,8 +32,10 @@ public:
     Status write(const FlashItem& item);
 
 private:
-    Status writeContents(const FlashItem& item, const std::filesystem::path& target);
-    Status readBack(const FlashItem& item, const std::filesystem::path& target);
+    Status writePiece(const FlashItem& item, const FileHandle& file, std::size_t at, std::size_t size);
+    Status spoilIfDue(const FileHandle& file, std::span<const unsigned char> piece, std::size_t at);
+    Status readBack(const FlashItem& item, const FileHandle& file, std::span<const unsigned char> piece, std::size_t at);
+    Status checkLength(const FlashItem& item, const FileHandle& file) const;
     Status interrupted(const FlashItem& item, const std::string& ioError) const;
     std::size_t chunkSize() const;
     void keepPace();
@@ -39,6 +45,8 @@ private:
     std::function<bool()> m_phonePresent;
     std::function<void(uint64_t)> m_onProgress;
     std::optional<uint64_t> m_failAt;
+    std::optional<uint64_t> m_corruptAt;
+    std::vector<unsigned char> m_readBack;
     uint64_t m_done = 0;
     std::chrono::steady_clock::time_point m_start;
 };

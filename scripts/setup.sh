@@ -7,6 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev
     libpugixml-dev
+    zlib1g-dev
     fonts-wqy-microhei
     clang libclang-rt-14-dev
 )

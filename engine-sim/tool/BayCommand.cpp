@@ -36,7 +36,7 @@ PhoneProfile phoneFrom(const ToolArguments& arguments)
     setSingleLine(ini, "emmc_cid", arguments.option("--cid").value_or(PhoneProfile::cidFor(serial)));
     const std::pair<const char*, const char*> optional[] = {
         {"--fuse", "fuse"}, {"--instrument", "instrument"}, {"--usb", "usb"}, {"--speed", "speed"},
-        {"--fail-at", "fail_at"}};
+        {"--fail-at", "fail_at"}, {"--corrupt-at", "corrupt_at"}};
     for (const auto& [option, key] : optional)
         if (const auto value = arguments.option(option))
             setSingleLine(ini, key, *value);
@@ -49,7 +49,7 @@ PhoneProfile phoneFrom(const ToolArguments& arguments)
 void attach(const std::vector<std::string>& words)
 {
     const ToolArguments arguments(words, {"--bay", "--model", "--serial", "--cid", "--fuse", "--instrument", "--usb",
-                                          "--speed", "--fail-at"});
+                                          "--speed", "--fail-at", "--corrupt-at"});
     const int cell = cellNumber(arguments.positional(1, 1, "marlow bay attach N --model MODEL ...").front());
     const PhoneProfile phone = phoneFrom(arguments);
     const BayFolder bay = chosenBay(arguments);

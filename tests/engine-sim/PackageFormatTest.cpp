@@ -242,17 +242,19 @@ void PackageFormatTest::phoneIni_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("summary");
     QTest::newRow("full") << QByteArray("# a phone\nModel = TP100\nserial=A1\nemmc_cid=150100aabbccddeeff00112233445566\n"
-                                        "fuse=open\ninstrument=fail\nusb=1-1.4\nspeed=1000\nfail_at=99\n")
-                          << "" << "TP100 A1 sound-cid open fail 1-1.4 1000 99";
+                                        "fuse=open\ninstrument=fail\nusb=1-1.4\nspeed=1000\nfail_at=99\ncorrupt_at=0\n")
+                          << "" << "TP100 A1 sound-cid open fail 1-1.4 1000 99 0";
     QTest::newRow("defaults") << QByteArray("model=X\r\n\r\n; nothing else\r\n") << ""
-                              << "X  bad-cid blown pass bay/cell2 0 -";
+                              << "X  bad-cid blown pass bay/cell2 0 - -";
     QTest::newRow("all-zero CID") << QByteArray("emmc_cid=00000000000000000000000000000000") << ""
-                                  << "  bad-cid blown pass bay/cell2 0 -";
+                                  << "  bad-cid blown pass bay/cell2 0 - -";
     QTest::newRow("unknown key") << QByteArray("model=X\nsped=4\n") << "unknown key sped" << "";
     QTest::newRow("no equals sign") << QByteArray("model=X\nfuse\n") << "line 2: expected key=value" << "";
     QTest::newRow("bad fuse") << QByteArray("fuse=maybe") << "fuse must be blown or open" << "";
     QTest::newRow("bad speed") << QByteArray("speed=-5") << "speed must be a whole number of bytes per second" << "";
     QTest::newRow("fail_at 100") << QByteArray("fail_at=100") << "fail_at must be a percentage from 0 to 99" << "";
+    QTest::newRow("corrupt_at not a number") << QByteArray("corrupt_at=half")
+                                             << "corrupt_at must be a percentage from 0 to 99" << "";
 }
 
 void PackageFormatTest::phoneIni()
@@ -272,13 +274,14 @@ void PackageFormatTest::phoneIni()
         return;
     }
     QVERIFY2(phone, phone.ok() ? "" : phone.error().c_str());
-    const QString parsed = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+    const auto percent = [](std::optional<int> value) { return value ? QString::number(*value) : QStringLiteral("-"); };
+    const QString parsed = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
                                .arg(QString::fromStdString(phone->model), QString::fromStdString(phone->serial),
                                     phone->cidIsSound() ? "sound-cid" : "bad-cid", phone->fuseBlown ? "blown" : "open",
                                     phone->instrumentPassed ? "pass" : "fail",
                                     QString::fromStdString(phone->usbAddressOr(2)))
                                .arg(phone->bytesPerSecond)
-                               .arg(phone->failAtPercent ? QString::number(*phone->failAtPercent) : "-");
+                               .arg(percent(phone->failAtPercent), percent(phone->corruptAtPercent));
     QCOMPARE(parsed, summary);
     // Written out and read again, the phone is the same.
     const Result<PhoneProfile> again = PhoneProfile::fromIni(*IniFile::parse(phone->toIni().text()));

@@ -239,6 +239,7 @@ void PhoneDownloadTest::brokenInputsFailThePhone_data()
     QTest::newRow("package gone") << "package" << "The package cannot be used: cannot open the package";
     QTest::newRow("GPS image gone") << "gps" << "Cannot write the GPS image: GPS image unreadable: cannot open";
     QTest::newRow("write breaks off") << "fail_at" << "Write error in system.img at 30%: the phone stopped answering";
+    QTest::newRow("flash stores a byte wrong") << "corrupt_at" << "Read-back check failed for system.img at byte ";
 }
 
 void PhoneDownloadTest::brokenInputsFailThePhone()
@@ -247,11 +248,18 @@ void PhoneDownloadTest::brokenInputsFailThePhone()
     QFETCH(QString, failure);
     StationFixture station;
     marlow::PhoneProfile phone = station.phone(6);
-    phone.failAtPercent = 30;
     if (breakage == QLatin1String("fail_at"))
-        station.attach(6, phone);
-    else
-        station.attachSoundPhones({6});
+        phone.failAtPercent = 30;
+    if (breakage == QLatin1String("corrupt_at")) {
+        phone.corruptAtPercent = 30;
+        // The wrong byte sits 30 % into everything written, which falls in system.img.
+        const qint64 total = station.packageContentBytes() + station.images().value(QStringLiteral("gps.img")).size();
+        qint64 before = 0;
+        for (const char* name : {"preloader.img", "lk.img", "boot.img"})
+            before += station.images().value(QLatin1String(name)).size();
+        failure += QString::number(total * 30 / 100 - before);
+    }
+    station.attach(6, phone);
     QString gpsPath = station.gpsPath();
     if (breakage == QLatin1String("phone.ini")) {
         QFile ini(QString::fromStdString((station.bay().cellFolder(6) / "phone.ini").string()));
@@ -281,6 +289,10 @@ void PhoneDownloadTest::brokenInputsFailThePhone()
         QCOMPARE(qint64(progress.last().done), qint64(progress.last().total) * 30 / 100);
         QVERIFY(station.storedImage(6, QStringLiteral("system.img")).size()
                 < station.images().value(QStringLiteral("system.img")).size());
+    }
+    if (breakage == QLatin1String("corrupt_at")) {
+        QCOMPARE(errors.first(), failure);
+        QCOMPARE(engine.messages(6, 1).filter(QStringLiteral("Wrote and checked")).size(), 3);
     }
 }
 
