@@ -3,6 +3,7 @@
 #include "config/OptionText.h"
 #include "config/UserConfig.h"
 #include "download/DownloadController.h"
+#include "download/EngineBinding.h"
 #include "download/ProcessGlobals.h"
 #include "tests/app/AppImages.h"
 #include "tests/download/SessionFolder.h"
@@ -88,7 +89,7 @@ void MainFrameTest::cleanup()
     engine().letGo();
     delete m_frame;
     DownloadController::ReleaseEngine();
-    QVERIFY(!engine().isLoaded());
+    QVERIFY(!EngineBinding::instance().isLoaded());
     SetCommandLineMode(false);
     g_nUserRole = 4;
     g_nLanguage = 1;
@@ -259,7 +260,8 @@ void MainFrameTest::closeIsRefusedInDownloadModeAndReleasesTheEngineOtherwise()
     QVERIFY(m_frame->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(m_frame->isVisible());
     m_frame->OnCommand(CMainFrame::ID_APP_EXIT);
-    QVERIFY(!engine().isLoaded());
+    QCOMPARE(engine().calls().last(), QStringLiteral("ReleaseDownloadObj"));
+    QVERIFY(!EngineBinding::instance().isLoaded());
     QVERIFY(!DownloadController::Existing());
     QTRY_VERIFY(m_frame.isNull());
 }
@@ -381,7 +383,8 @@ void MainFrameTest::commandLineModeDownloadsMinimisedAndClosesAfterStop()
     QVERIFY(!m_frame.isNull());
     QTRY_VERIFY_WITH_TIMEOUT(m_frame.isNull(), 5000);
     QCOMPARE(CommandLineRun::ProcessExitStatus(), int(CommandLineRun::Failed));
-    QVERIFY(!engine().isLoaded());
+    QCOMPARE(engine().calls().last(), QStringLiteral("ReleaseDownloadObj"));
+    QVERIFY(!EngineBinding::instance().isLoaded());
 }
 
 void MainFrameTest::commandLineModeWithoutProfileEndsAtOnce()
