@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -80,6 +81,9 @@ void DownloadController::ReleaseEngine()
 {
     if (!controller)
         return;
+    // A Stop still waiting for its second reaches the engine before the release.
+    if (controller->m_leaving == Leaving::Waiting)
+        controller->StopEngineNow();
     EngineBinding::instance().ReleaseEngine();
     controller.reset();
 }
@@ -167,6 +171,8 @@ int DownloadController::StartSession(int mode)
         return 0;
     }
     m_mode = mode;
+    if (m_leaving != Leaving::Waiting)
+        m_leaving = Leaving::NotAsked;
     m_linkState.fill(1);
     SetCommandsEnabled(false);
     m_verified = false;
@@ -216,6 +222,11 @@ void DownloadController::StartVerificationWorker()
 
 void DownloadController::StartDownloadWorker()
 {
+    if (m_leaving == Leaving::Waiting) {
+        m_startAfterStop = true;
+        return;
+    }
+    m_leaving = Leaving::NotAsked;
     EngineBinding::instance().startWorker([this] {
         Clock::instance().sleep(kEnterAndLeaveDelayMilliseconds);
         EnterDownloadMode();
@@ -255,15 +266,34 @@ void DownloadController::OnStartPressed()
         StartSession(1);
 }
 
+// The engine gets its second before DownloadStop as it always did, but by a
+// timer: finished cells press Stop one after another, and each used to freeze the
+// window for that second.
 void DownloadController::OnStopPressed()
 {
     SetFrameCommands(true);
-    EngineBinding& engine = EngineBinding::instance();
-    if (!engine.isLoaded())
+    if (!EngineBinding::instance().isLoaded() || m_leaving != Leaving::NotAsked)
         return;
+    m_leaving = Leaving::Waiting;
     LogMessage(QStringLiteral("Exit download mode..."), 0);
-    Clock::instance().sleep(kEnterAndLeaveDelayMilliseconds);
-    engine.DownloadStop();
+    Clock::instance().singleShot(kEnterAndLeaveDelayMilliseconds, &m_handler, [this] { FinishStop(); });
+}
+
+void DownloadController::FinishStop()
+{
+    if (m_leaving != Leaving::Waiting)
+        return;
+    StopEngineNow();
+    if (IMainFrameCommands* frame = bound(&Windows::commands))
+        frame->DownloadModeLeft();
+    if (std::exchange(m_startAfterStop, false))
+        StartDownloadWorker();
+}
+
+void DownloadController::StopEngineNow()
+{
+    m_leaving = Leaving::Done;
+    EngineBinding::instance().DownloadStop();
 }
 
 void DownloadController::SetOptions(const DownloadOptions& options)

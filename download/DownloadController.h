@@ -46,6 +46,10 @@ public:
     // Session. mode 0 verifies only; 1 downloads as soon as the package is verified.
     int StartSession(int mode);
     void OnStartPressed();
+    // Leaves download mode without blocking: logs "Exit download mode...", and a
+    // second later tells the engine to stop and calls the frame's
+    // DownloadModeLeft. A Stop while one is pending, or after download mode was
+    // left, adds nothing.
     void OnStopPressed();
     void SetOptions(const DownloadOptions& options);
     int Mode() const { return m_mode; }
@@ -109,6 +113,8 @@ private:
     void StartVerificationWorker();
     void StartDownloadWorker();
     void EnterDownloadMode();
+    void FinishStop();
+    void StopEngineNow();
     bool isUserInterfaceThread() const;
     template <typename Work>
     void onUserInterfaceThread(Work&& work);
@@ -127,6 +133,11 @@ private:
     QString m_modelName;
     DownloadOptions m_options;
     bool m_oneShot = true;
+    // Where leaving download mode stands: a Stop opens the wait, the timer ends it.
+    enum class Leaving { NotAsked, Waiting, Done };
+    Leaving m_leaving = Leaving::NotAsked;
+    // A download worker asked for during the wait starts once the engine was stopped.
+    bool m_startAfterStop = false;
     std::atomic<bool> m_verified{false};
 
     std::array<int, kCellCount> m_runState{};

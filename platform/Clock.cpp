@@ -2,6 +2,8 @@
 
 #include "platform/SystemClock.h"
 
+#include <QTimer>
+
 #include <atomic>
 
 namespace {
@@ -20,4 +22,9 @@ Clock& Clock::instance()
 void Clock::setInstance(Clock* clock)
 {
     installedClock.store(clock, std::memory_order_release);
+}
+
+void Clock::singleShot(int milliseconds, QObject* context, std::function<void()> work)
+{
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, context, std::move(work));
 }

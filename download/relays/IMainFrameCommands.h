@@ -17,4 +17,7 @@ public:
     virtual void PressStop() = 0;
     // Inserts the path at the top of the list (kind 0 package, 1 GPS image) and selects it.
     virtual void AddRecentPackage(const QString& text, int kind) = 0;
+    // Hook: download mode has been left, the engine told to stop (one second after
+    // the Stop that left it; once however many Stops were pressed meanwhile).
+    virtual void DownloadModeLeft() {}
 };

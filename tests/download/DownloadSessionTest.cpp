@@ -12,6 +12,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -19,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -35,11 +37,19 @@ QList<int> optionsOf(const EngineParams& block)
             block.CKInstrument, block.DownLK, block.DownSystem, block.DownUserdata};
 }
 
-// A clock whose sleeps last until the test opens them.
-class HeldClock final : public Clock {
+// A clock the test drives by hand at every point where a worker and Stop hand
+// over: a sleep lasts until the test opens it (and, on request, holds once more
+// as it ends, until the test lets it go on), and a timer runs only when the test
+// fires it.
+class HandOverClock final : public Clock {
 public:
-    HeldClock() { Clock::setInstance(this); }
-    ~HeldClock() override { Clock::setInstance(nullptr); }
+    HandOverClock() { Clock::setInstance(this); }
+    ~HandOverClock() override
+    {
+        holdAsTheWaitEnds(false);
+        open();
+        Clock::setInstance(nullptr);
+    }
 
     QDateTime now() const override { return QDateTime(QDate(2014, 3, 3), QTime(9, 5, 0)); }
     void sleep(int) override
@@ -48,7 +58,17 @@ public:
         ++m_sleepers;
         m_changed.notify_all();
         m_changed.wait(lock, [this] { return m_open; });
+        m_ending = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return !m_holdAtEnd; });
+        m_ending = false;
     }
+    void singleShot(int milliseconds, QObject* context, std::function<void()> work) override
+    {
+        m_timerDelays << milliseconds;
+        m_timers.push_back({QPointer<QObject>(context), std::move(work)});
+    }
+
     void waitForSleeper()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -60,12 +80,47 @@ public:
         m_open = true;
         m_changed.notify_all();
     }
+    void holdAsTheWaitEnds(bool hold)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_holdAtEnd = hold;
+        m_changed.notify_all();
+    }
+    void waitUntilTheWaitEnds()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_ending; });
+    }
+    int sleepers()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_sleepers;
+    }
+    // Every delay a timer was asked for.
+    QList<int> timerDelays() const { return m_timerDelays; }
+    void fireTimers()
+    {
+        std::vector<Timer> due;
+        due.swap(m_timers);
+        for (const Timer& timer : due)
+            if (timer.context)
+                timer.work();
+    }
 
 private:
+    struct Timer {
+        QPointer<QObject> context;
+        std::function<void()> work;
+    };
+
     std::mutex m_mutex;
     std::condition_variable m_changed;
     int m_sleepers = 0;
     bool m_open = false;
+    bool m_holdAtEnd = false;
+    bool m_ending = false;
+    QList<int> m_timerDelays;
+    std::vector<Timer> m_timers;
 };
 
 } // namespace
@@ -99,6 +154,11 @@ private slots:
     void closingBeforeAnySessionTouchesNoEngine();
     void closingWhileTheWorkerWaitsKeepsItOutOfTheEngine();
     void engineThreadsOutlivingTheReleaseRunMappedCode();
+    void stopWaitsItsSecondByATimer();
+    void finishedCellsLeaveDownloadModeOnce_data();
+    void finishedCellsLeaveDownloadModeOnce();
+    void startDuringTheWaitEntersAfterTheEngineStopped();
+    void closingDuringTheWaitStopsTheEngineFirst();
 
 private:
     DownloadController& controller() { return DownloadController::Instance(); }
@@ -239,7 +299,7 @@ void DownloadSessionTest::failedVerificationLeavesDownloadMode()
     QCOMPARE(m_windows->journal, (QStringList{
         "SetCommandsEnabled(1)", "SetFrameCommands(0)", "SetConfigEnabled(1)", "PressStop()", "SetFrameCommands(1)",
         "AddMessage(Exit download mode..., 0)", "AddMessage(VKB checksum wrong, 2)", "ConfigMessage(VKB checksum wrong, 2)"}));
-    QCOMPARE(engine().calls().last(), QStringLiteral("DownloadStop"));
+    QTRY_COMPARE(engine().calls().last(), QStringLiteral("DownloadStop"));
     QVERIFY(!controller().isVerified());
 
     pressStart();
@@ -289,8 +349,9 @@ void DownloadSessionTest::oneShotLeavesDownloadModeAfterAFinishedCell()
     QCoreApplication::sendPostedEvents();
     QCOMPARE(controller().isOneShot(), role > 2);
     QCOMPARE(m_windows->calls(QStringLiteral("PressStop")).size(), leaves ? 1 : 0);
-    QCOMPARE(engine().calls().contains(QStringLiteral("DownloadStop")), leaves);
     QTRY_COMPARE(engine().threadsInside(), leaves ? 0 : 1);
+    QCOMPARE(engine().calls().contains(QStringLiteral("DownloadStop")), leaves);
+    QCOMPARE(m_windows->calls(QStringLiteral("DownloadModeLeft")).size(), leaves ? 1 : 0);
 }
 
 void DownloadSessionTest::commandLineModeDownloadsWithoutVerifying()
@@ -472,7 +533,7 @@ void DownloadSessionTest::closingBeforeAnySessionTouchesNoEngine()
 void DownloadSessionTest::closingWhileTheWorkerWaitsKeepsItOutOfTheEngine()
 {
     startVerifiedSession();
-    HeldClock clock;
+    HandOverClock clock;
     pressStart();
     clock.waitForSleeper();
     const TestEngineProbe probe = engine();
@@ -507,6 +568,120 @@ void DownloadSessionTest::engineThreadsOutlivingTheReleaseRunMappedCode()
     QCOMPARE(controller().StartSession(0), 1);
     QTRY_COMPARE(engine().calls(), (QStringList{"InitDownloadObj", "VerifyDataofVKB", "ReleaseDownloadObj",
                                                 "InitDownloadObj", "VerifyDataofVKB"}));
+}
+
+// Stop keeps its order and its second, but the event loop runs meanwhile; once
+// a new download mode was entered, Stop leaves it again.
+void DownloadSessionTest::stopWaitsItsSecondByATimer()
+{
+    startVerifiedSession();
+    HandOverClock clock;
+    clock.open();
+    pressStart();
+    waitInDownloadMode();
+    m_windows->journal.clear();
+    controller().OnStopPressed();
+    QCOMPARE(m_windows->journal, (QStringList{"SetFrameCommands(1)", "AddMessage(Exit download mode..., 0)"}));
+    QCOMPARE(clock.timerDelays(), QList<int>{1000});
+
+    engine().fireMessage(-1, 2, QStringLiteral("still writing"));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_windows->messages().last(), QStringLiteral("still writing"));
+    QVERIFY(!engine().calls().contains(QStringLiteral("DownloadStop")));
+    QCOMPARE(engine().threadsInside(), 1);
+
+    clock.fireTimers();
+    QCOMPARE(engine().calls().last(), QStringLiteral("DownloadStop"));
+    QCOMPARE(m_windows->journal.last(), QStringLiteral("DownloadModeLeft()"));
+    QTRY_COMPARE(engine().threadsInside(), 0);
+
+    pressStart();
+    QTRY_COMPARE(engine().threadsInside(), 1);
+    controller().OnStopPressed();
+    clock.fireTimers();
+    QCOMPARE(m_windows->messages().count(QStringLiteral("Exit download mode...")), 2);
+    QCOMPARE(engine().calls().count(QStringLiteral("DownloadStop")), 2);
+    QCOMPARE(clock.timerDelays(), (QList<int>{1000, 1000}));
+}
+
+void DownloadSessionTest::finishedCellsLeaveDownloadModeOnce_data()
+{
+    QTest::addColumn<bool>("commandLine");
+    QTest::newRow("Customer role, eight phones") << false;
+    QTest::newRow("command-line mode, eight phones") << true;
+}
+
+// Every finished cell presses Stop; the first leaves download mode, the others
+// (while its second runs, or after it) add no wait and no second DownloadStop.
+void DownloadSessionTest::finishedCellsLeaveDownloadModeOnce()
+{
+    QFETCH(bool, commandLine);
+    g_nUserRole = 4;
+    SetCommandLineMode(commandLine);
+    HandOverClock clock;
+    clock.open();
+    writeConfig();
+    pressStart();
+    if (!commandLine)
+        verifyPassed();
+    QTRY_COMPARE(engine().threadsInside(), 1);
+
+    for (int cell = 0; cell < DownloadController::kCellCount; ++cell)
+        engine().fireState(cell, 3, 1);
+    for (int cell = 0; cell < DownloadController::kCellCount; ++cell)
+        engine().fireState(cell, 3, 2);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_windows->calls(QStringLiteral("PressStop")).size(), 8);
+    QCOMPARE(m_windows->messages().count(QStringLiteral("Exit download mode...")), 1);
+    QCOMPARE(clock.timerDelays(), QList<int>{1000});
+    QVERIFY(!engine().calls().contains(QStringLiteral("DownloadStop")));
+
+    clock.fireTimers();
+    QCOMPARE(engine().calls().count(QStringLiteral("DownloadStop")), 1);
+    QCOMPARE(m_windows->calls(QStringLiteral("DownloadModeLeft")).size(), 1);
+    QTRY_COMPARE(engine().threadsInside(), 0);
+
+    engine().fireState(5, 3, 3);
+    QCoreApplication::sendPostedEvents();
+    clock.fireTimers();
+    QCOMPARE(m_windows->calls(QStringLiteral("PressStop")).size(), 9);
+    QCOMPARE(m_windows->messages().count(QStringLiteral("Exit download mode...")), 1);
+    QCOMPARE(clock.timerDelays(), QList<int>{1000});
+    QCOMPARE(engine().calls().count(QStringLiteral("DownloadStop")), 1);
+    QCOMPARE(m_windows->calls(QStringLiteral("DownloadModeLeft")).size(), 1);
+}
+
+// Start pressed while Stop waits its second comes after the engine was stopped,
+// as it did when that second blocked the window.
+void DownloadSessionTest::startDuringTheWaitEntersAfterTheEngineStopped()
+{
+    startVerifiedSession();
+    HandOverClock clock;
+    clock.open();
+    pressStart();
+    waitInDownloadMode();
+    controller().OnStopPressed();
+    pressStart();
+    QTest::qWait(20);
+    QCOMPARE(clock.sleepers(), 1);
+
+    clock.fireTimers();
+    QTRY_COMPARE(engine().calls(), (QStringList{"InitDownloadObj", "VerifyDataofVKB", "DownloadRun 0", "DownloadStop", "DownloadRun 0"}));
+    QTRY_COMPARE(engine().threadsInside(), 1);
+}
+
+void DownloadSessionTest::closingDuringTheWaitStopsTheEngineFirst()
+{
+    startVerifiedSession();
+    HandOverClock clock;
+    clock.open();
+    pressStart();
+    waitInDownloadMode();
+    controller().OnStopPressed();
+    DownloadController::ReleaseEngine();
+    clock.fireTimers();
+    QCOMPARE(engine().calls(), (QStringList{"InitDownloadObj", "VerifyDataofVKB", "DownloadRun 0", "DownloadStop", "ReleaseDownloadObj"}));
+    QCOMPARE(engine().threadsInside(), 0);
 }
 
 QTEST_GUILESS_MAIN(DownloadSessionTest)

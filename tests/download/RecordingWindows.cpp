@@ -102,6 +102,7 @@ void RecordingWindows::EnableConfigOk(bool enabled) { note("EnableConfigOk", ena
 void RecordingWindows::SetConfigEnabled(bool enabled) { note("SetConfigEnabled", enabled); }
 void RecordingWindows::ConfigMessage(const QString& text, int level) { note("ConfigMessage", text, level); }
 void RecordingWindows::CloseConfig() { note("CloseConfig"); }
+void RecordingWindows::DownloadModeLeft() { note("DownloadModeLeft"); }
 
 void RecordingWindows::PressStop()
 {

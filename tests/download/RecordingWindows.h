@@ -56,6 +56,7 @@ public:
     void SetStopEnabled(bool enabled) override;
     void PressStop() override;
     void AddRecentPackage(const QString& text, int kind) override;
+    void DownloadModeLeft() override;
     void AddMessage(const QString& text, int level) override;
     void AppendCellMessage(int cell, const QString& text, RgbColour colour) override;
     void ShowPage(int cell) override;

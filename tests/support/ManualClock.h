@@ -4,7 +4,8 @@
 #include <QMutex>
 
 // A clock the test sets by hand. Sleeping returns at once and moves the time on,
-// so the program's waits cost nothing; installed for the life of the object.
+// and a timer moves it on and runs at the next turn of the event loop, so the
+// program's waits cost nothing; installed for the life of the object.
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(const QDateTime& start);
@@ -12,8 +13,10 @@ public:
 
     QDateTime now() const override;
     void sleep(int milliseconds) override;
+    void singleShot(int milliseconds, QObject* context, std::function<void()> work) override;
 
     void setNow(const QDateTime& time);
+    // All the time the program waited, by sleeps and by timers.
     int sleptMilliseconds() const;
 
 private:
