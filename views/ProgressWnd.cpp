@@ -1,0 +1,102 @@
+#include "views/ProgressWnd.h"
+
+#include "download/ProcessGlobals.h"
+#include "widgets/ListCtrlEx.h"
+
+#include <QHeaderView>
+#include <QPainter>
+
+using ListCtrlEx::CListCtrlEx;
+
+namespace {
+
+constexpr int kCellColumnWidth = 80;
+constexpr int kProgressColumnWidth = 160;
+
+bool IsCell(int cell)
+{
+    return cell >= 0 && cell < CProgressWnd::kCellCount;
+}
+
+int ColourForState(int state)
+{
+    return state == 2 ? ListCtrlEx::ProgressPassed : state == 3 ? ListCtrlEx::ProgressFailed : ListCtrlEx::ProgressRunning;
+}
+
+} // namespace
+
+CProgressWnd::CProgressWnd(QWidget* parent)
+    : QWidget(parent)
+    , m_list(new CListCtrlEx(this))
+    , m_stateImages(32, 32)
+{
+    m_lastPercent.fill(-1);
+    const bool chinese = g_nLanguage == 0;
+    m_caption = chinese ? QStringLiteral("单元下载进度") : QStringLiteral("Cell Donwload Progress");
+    m_captionFont.CreateFont(chinese ? QStringLiteral("微软雅黑") : QStringLiteral("Arial New"), -13, 700);
+    m_titleBar.SetFont(m_captionFont.GetFont());
+    // The caption is painted, so assistive technology learns it from the names.
+    setAccessibleName(m_caption);
+
+    m_list->setObjectName(QStringLiteral("id%1").arg(kListId));
+    m_listFont.CreateFont(QStringLiteral("Arial New"), -13, 700);
+    m_list->setFont(m_listFont.GetFont());
+    m_list->setAccessibleName(m_caption);
+    BuildList();
+}
+
+CProgressWnd::~CProgressWnd() = default;
+
+void CProgressWnd::BuildList()
+{
+    for (int bitmap : kStateBitmaps) {
+        // A missing picture keeps its place, empty.
+        if (m_stateImages.AddBitmap(bitmap) < 0) {
+            QPixmap empty(m_stateImages.GetImageSize());
+            empty.fill(Qt::transparent);
+            m_stateImages.Add(empty);
+        }
+    }
+    m_list->SetGridLines(true);
+    m_list->SetCellImageList(m_stateImages, ListCtrlEx::SmallImages);
+    m_list->InsertColumnEx(0, QStringLiteral("Cell"), kCellColumnWidth, ListCtrlEx::Text, ListCtrlEx::AlignCentre);
+    m_list->InsertColumnEx(1, QStringLiteral("Progress"), kProgressColumnWidth, ListCtrlEx::Progress,
+                           ListCtrlEx::AlignCentre);
+    for (int cell = 0; cell < kCellCount; ++cell) {
+        m_list->InsertItem(cell, QStringLiteral("Cell %1").arg(cell));
+        m_list->SetCellProgressMax(cell, 1, 100);
+        m_list->SetCellImage(cell, 0, 0);
+    }
+    m_list->SetShowPercent(true);
+}
+
+void CProgressWnd::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    m_titleBar.DrawTitle(painter, *this, m_caption, kCaptionHeight, Qt::AlignHCenter | Qt::AlignVCenter, Qt::black);
+}
+
+void CProgressWnd::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_list->setGeometry(0, kCaptionHeight, width(), qMax(0, height() - kCaptionHeight));
+    m_list->setColumnWidth(1, qMax(0, width() - m_list->columnWidth(0)));
+}
+
+void CProgressWnd::ShowCellState(int cell, int state)
+{
+    if (!IsCell(cell) || state < 0 || state >= int(kStateBitmaps.size()))
+        return;
+    m_list->SetCellImage(cell, 0, state);
+}
+
+void CProgressWnd::ShowCellProgress(int cell, int percent, int state, int force)
+{
+    if (!IsCell(cell))
+        return;
+    if (percent == m_lastPercent[size_t(cell)] && force == 0)
+        return;
+    m_lastPercent[size_t(cell)] = percent;
+    // A bar cannot run backwards past empty or beyond full.
+    m_list->SetCellProgress(cell, 1, quint32(qBound(0, percent, 100)), ColourForState(state));
+}

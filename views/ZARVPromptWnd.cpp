@@ -1,0 +1,122 @@
+#include "views/ZARVPromptWnd.h"
+
+#include "download/ProcessGlobals.h"
+#include "platform/Clock.h"
+#include "platform/NamedLock.h"
+#include "platform/NamedLockGuard.h"
+#include "views/GeneralMessageModel.h"
+#include "views/MessageListView.h"
+#include "widgets/CustomToolBar.h"
+
+#include <QHeaderView>
+#include <QThread>
+
+namespace {
+
+constexpr int kInitialColumnWidth = 100;
+// Room kept right of the message column for the vertical scroll bar.
+constexpr int kScrollBarRoom = 20;
+
+int ImageForLevel(int level)
+{
+    return level == 0 || level == 1 ? level : 2;
+}
+
+} // namespace
+
+CZARVPromptWnd::Texts CZARVPromptWnd::TextsForLanguage(int language)
+{
+    if (language == 0)
+        return {QStringLiteral("保存"), QStringLiteral("清理"), QStringLiteral("时间"), QStringLiteral("来自ZARV的提示")};
+    return {QStringLiteral("Save"), QStringLiteral("Clear"), QStringLiteral("Time"), QStringLiteral("General Message")};
+}
+
+CZARVPromptWnd::CZARVPromptWnd(QWidget* parent)
+    : QWidget(parent)
+    , m_texts(TextsForLanguage(g_nLanguage))
+    , m_messages(new GeneralMessageModel(this))
+    , m_list(new CMessageListView(m_messages, this))
+    , m_toolbar(new CCustomToolBar(this))
+    , m_levelImages(18, 18)
+{
+    m_list->setObjectName(QStringLiteral("id%1").arg(kListId));
+    m_toolbar->Create(this, 16, 16, true);
+    connect(m_toolbar, &CCustomToolBar::CommandTriggered, this, &CZARVPromptWnd::OnCommand);
+    BuildList();
+}
+
+CZARVPromptWnd::~CZARVPromptWnd() = default;
+
+void CZARVPromptWnd::BuildList()
+{
+    for (int bitmap : {kInformationImage, kSuccessImage, kErrorImage}) {
+        // A picture that is missing keeps its place, empty.
+        if (m_levelImages.AddBitmap(bitmap) < 0) {
+            QPixmap empty(m_levelImages.GetImageSize());
+            empty.fill(Qt::transparent);
+            m_levelImages.Add(empty);
+        }
+    }
+    m_list->SetImageList(m_levelImages);
+    m_messages->SetHeadings(m_texts.timeHeading, m_texts.messageHeading);
+    m_list->Header()->resizeSection(GeneralMessageModel::TimeColumn, kInitialColumnWidth);
+    m_list->Header()->resizeSection(GeneralMessageModel::TextColumn, kInitialColumnWidth);
+    m_list->setAccessibleName(m_texts.messageHeading);
+
+    m_toolbar->AddSeparator();
+    m_toolbar->AddButton(ID_SAVE, kSaveImage, m_texts.save, CCustomToolBar::PlainButton);
+    m_toolbar->AddSeparator();
+    m_toolbar->AddButton(ID_CLEAR, kClearImage, m_texts.clear, CCustomToolBar::PlainButton);
+    m_toolbar->AddSeparator();
+}
+
+void CZARVPromptWnd::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int top = m_toolbar->height() + 1;
+    m_list->setGeometry(0, top, width(), qMax(0, height() - top));
+    QHeaderView* header = m_list->Header();
+    header->resizeSection(GeneralMessageModel::TextColumn,
+                          qMax(0, width() - header->sectionSize(GeneralMessageModel::TimeColumn) - kScrollBarRoom));
+}
+
+void CZARVPromptWnd::AddMessage(const QString& text, int level)
+{
+    if (QThread::currentThread() != thread()) {
+        // Handed over in order and never waited for: a worker must not block on a
+        // user-interface thread that may be waiting for it.
+        QMetaObject::invokeMethod(this, [this, text, level] { AddMessage(text, level); }, Qt::QueuedConnection);
+        return;
+    }
+    const int row = m_messages->Append(Clock::instance().now().time(), text, ImageForLevel(level));
+    m_list->EnsureVisible(row);
+}
+
+void CZARVPromptWnd::OnCommand(int commandId)
+{
+    if (commandId == ID_SAVE)
+        Save();
+    else if (commandId == ID_CLEAR)
+        Clear();
+}
+
+void CZARVPromptWnd::Save()
+{
+    QString path;
+    if (!m_utilities.BrowseSaveFile({QStringLiteral("*.txt")}, {QStringLiteral("txt")}, path))
+        return;
+    QString text;
+    for (int row = 0; row < m_messages->Count(); ++row)
+        text += m_messages->TimeText(row) + u'\t' + m_messages->Text(row) + QStringLiteral("\r\n");
+    if (m_utilities.WriteTextFile(path, text))
+        AddMessage(path + QStringLiteral(" saved successful!"), 1);
+    else
+        AddMessage(path + QStringLiteral(" saved failed!"), 2);
+}
+
+void CZARVPromptWnd::Clear()
+{
+    NamedLock lock(QStringLiteral("MyMutex"));
+    NamedLockGuard guard(lock);
+    m_messages->Clear();
+}
