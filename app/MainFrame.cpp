@@ -6,6 +6,7 @@
 #include "config/UserConfig.h"
 #include "download/DownloadController.h"
 #include "download/ProcessGlobals.h"
+#include "views/BusyDlg.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomToolBar.h"
 
@@ -337,6 +338,23 @@ void CMainFrame::SetCommandsEnabled(bool enabled)
 {
     m_exitEnabled = m_configEnabled = m_stopEnabled = enabled;
     ApplyCommandStates();
+    ApplyBusyBoxRule(enabled);
+}
+
+// The commands go off together when a session starts and on together when its
+// verification is reported; after Start the busy box covers the frame meanwhile.
+// A session started from the configuration dialog has cleared the started flag:
+// that dialog shows its own box.
+void CMainFrame::ApplyBusyBoxRule(bool commandsEnabled)
+{
+    if (!commandsEnabled && !m_busyBox && m_started) {
+        m_busyBox = new CBusyDlg(this);
+        m_busyBox->Create();
+        m_busyBox->CentreOnParent();
+    } else if (commandsEnabled && m_busyBox) {
+        m_busyBox->close();
+        delete m_busyBox;
+    }
 }
 
 void CMainFrame::SetFrameCommands(bool enabled)
@@ -399,6 +417,13 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         m_commandLineRun->Finish(DownloadController::Existing());
     DownloadController::ReleaseEngine();
     event->accept();
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (m_busyBox)
+        m_busyBox->CentreOnParent();
 }
 
 // The panes of the download screen are not built yet (see CreateClientArea).

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class CBusyDlg;
 class CCustomComboBox;
 class CCustomToolBar;
 class CommandLineRun;
@@ -67,6 +68,8 @@ public:
     bool LoadOptions();
     const DownloadOptions& Options() const { return m_options; }
     bool IsStarted() const { return m_started; }
+    // The busy box while it covers the frame, else nullptr.
+    CBusyDlg* BusyBox() const { return m_busyBox; }
 
     CCustomToolBar* ToolBar() const { return m_toolBar; }
     CCustomComboBox* RecentList() const { return m_recentList; }
@@ -90,6 +93,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     bool CreateClientArea();
@@ -102,6 +106,7 @@ private:
     void LimitAndCentre();
     void SetCloseBoxEnabled(bool enabled);
     void ApplyCommandStates();
+    void ApplyBusyBoxRule(bool commandsEnabled);
 
     void OnConfig();
     void OnStart();
@@ -120,6 +125,7 @@ private:
     CCustomFont m_toolBarFont;
     CCustomFont m_listFont;
     std::unique_ptr<CommandLineRun> m_commandLineRun;
+    QPointer<CBusyDlg> m_busyBox;
 
     bool m_configEnabled = true;
     bool m_exitEnabled = true;

@@ -9,6 +9,7 @@
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "views/BusyDlg.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomToolBar.h"
 
@@ -219,12 +220,17 @@ void MainFrameTest::commandStatesFollowTheSession()
     QVERIFY(m_frame->IsStarted());
     QVERIFY(m_frame->ToolBar()->GetButtonImage(CMainFrame::ID_START) != startImage);
     COMPARE_STATES(false, false, false);
+    QVERIFY(m_frame->BusyBox() && m_frame->BusyBox()->isVisible());
+    const QPoint busyOffset = m_frame->BusyBox()->geometry().center() - m_frame->geometry().center();
+    m_frame->move(m_frame->pos() + QPoint(40, 30));
+    QCOMPARE(m_frame->BusyBox()->geometry().center() - m_frame->geometry().center(), busyOffset);
 
     QTRY_VERIFY(engine().calls().contains(QStringLiteral("VerifyDataofVKB")));
     engine().fireVerify(0, 2, QStringLiteral("M18 package checked"));
     QTRY_COMPARE(engine().threadsInside(), 1); // download mode entered
     QCoreApplication::sendPostedEvents();
     COMPARE_STATES(false, true, false);
+    QVERIFY(!m_frame->BusyBox());
 
     engine().fireState(3, 0, 1);
     QCoreApplication::sendPostedEvents();
@@ -238,6 +244,12 @@ void MainFrameTest::commandStatesFollowTheSession()
     COMPARE_STATES(true, true, true);
     QCOMPARE(m_frame->ToolBar()->GetButtonImage(CMainFrame::ID_START), startImage);
     QTRY_COMPARE(engine().threadsInside(), 0);
+
+    // The package is verified now: Start goes straight to download mode, no busy box.
+    m_frame->OnCommand(CMainFrame::ID_START);
+    QVERIFY(!m_frame->BusyBox());
+    QTRY_COMPARE(engine().threadsInside(), 1);
+    m_frame->OnCommand(CMainFrame::ID_STOP);
 }
 
 void MainFrameTest::closeIsRefusedInDownloadModeAndReleasesTheEngineOtherwise()
