@@ -419,6 +419,11 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+CBusyDlg* CMainFrame::BusyBox() const
+{
+    return m_busyBox;
+}
+
 void CMainFrame::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);

@@ -69,7 +69,7 @@ public:
     const DownloadOptions& Options() const { return m_options; }
     bool IsStarted() const { return m_started; }
     // The busy box while it covers the frame, else nullptr.
-    CBusyDlg* BusyBox() const { return m_busyBox; }
+    CBusyDlg* BusyBox() const;
 
     CCustomToolBar* ToolBar() const { return m_toolBar; }
     CCustomComboBox* RecentList() const { return m_recentList; }

@@ -1,0 +1,31 @@
+#include "app/HelpWnd.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUrl>
+
+CHelpWnd::CHelpWnd(QWidget* parent)
+    : QTextBrowser(parent)
+{
+    setWindowFlag(Qt::Window);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(kTitle);
+    setObjectName(QStringLiteral("ZARVHelpWindow"));
+    setOpenExternalLinks(false);
+    setOpenLinks(true);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize work = screen ? screen->availableGeometry().size() : QSize(800, 600);
+    resize(qMin(760, work.width()), qMin(640, work.height()));
+}
+
+void CHelpWnd::Open(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.isReadable()) {
+        setPlainText(QStringLiteral("The help file cannot be read: %1").arg(path));
+        return;
+    }
+    setSearchPaths({file.absolutePath()});
+    setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
+}

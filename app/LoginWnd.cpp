@@ -1,0 +1,294 @@
+#include "app/LoginWnd.h"
+
+#include "app/DialogUnits.h"
+#include "app/MainFrame.h"
+#include "config/ProductCatalogue.h"
+#include "download/ProcessGlobals.h"
+#include "platform/MessageBox.h"
+#include "widgets/CustomComboBox.h"
+#include "widgets/CustomToolTip.h"
+#include "widgets/ResourceImage.h"
+#include "widgets/XButtonXP.h"
+
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+struct Role {
+    int number;
+    QString name;
+    int bitmap;
+};
+
+const QList<Role> kRoles = {
+    {1, QStringLiteral("SMT"), 380},
+    {2, QStringLiteral("Assembly"), 317},
+    {3, QStringLiteral("Developer"), 319},
+    {4, QStringLiteral("Customer"), 318},
+};
+
+struct LoginTexts {
+    QString login, cancel, user, password, heading, language, wrongPassword;
+};
+
+LoginTexts TextsForFlag(int flag)
+{
+    if (flag == 1) {
+        return {QStringLiteral("Login"), QStringLiteral("Cancel"), QStringLiteral("User:"), QStringLiteral("Password:"),
+                QStringLiteral("Connect to ZARV_Download_Platform:"), QStringLiteral("Language/English"),
+                QStringLiteral("Wrong password inputed!\nPlease input again......")};
+    }
+    return {QStringLiteral("确定"), QStringLiteral("取消"), QStringLiteral("选择用户:"), QStringLiteral("密码:"),
+            QStringLiteral("连接至 ZARV_Download_Platform:"), QStringLiteral("Chinese/简体中文"),
+            QStringLiteral("输入密码错误！\n请重新输入。。。。。。")};
+}
+
+QString IdName(int id)
+{
+    return QStringLiteral("id%1").arg(id);
+}
+
+} // namespace
+
+CLoginWnd::CLoginWnd(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(IdName(kTemplateId));
+    setFont(DialogUnits::DialogFont());
+    BuildControls();
+}
+
+CLoginWnd::~CLoginWnd()
+{
+    m_userConfig.CloseFile();
+}
+
+// The controls of the dialog template, placed by its dialog units.
+void CLoginWnd::BuildControls()
+{
+    const DialogUnits units(font());
+    setFixedSize(units.size(215, 154));
+
+    m_login = new QPushButton(QStringLiteral("Login"), this);
+    m_login->setObjectName(IdName(IDOK));
+    m_login->setGeometry(units.rect(101, 131, 50, 14));
+    m_login->setDefault(true);
+    connect(m_login, &QPushButton::clicked, this, &CLoginWnd::accept);
+
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(IdName(IDCANCEL));
+    m_cancel->setGeometry(units.rect(158, 131, 50, 14));
+    connect(m_cancel, &QPushButton::clicked, this, &CLoginWnd::reject);
+
+    m_roleList = new CCustomComboBox(this);
+    m_roleList->setObjectName(IdName(IDC_ROLE_LIST));
+    m_roleList->setGeometry(units.rect(74, 60, 117, 14));
+
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(IdName(IDC_PASSWORD));
+    m_password->setGeometry(units.rect(74, 77, 117, 14));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setAlignment(Qt::AlignCenter);
+
+    m_languageButton = new CXButtonXP(this);
+    m_languageButton->setObjectName(IdName(IDC_LANGUAGE));
+    m_languageButton->setGeometry(units.rect(74, 101, 117, 14));
+    m_languageButton->setText(QStringLiteral("Language"));
+    connect(m_languageButton, &QPushButton::clicked, this, &CLoginWnd::SwitchLanguage);
+
+    m_heading = new QLabel(QStringLiteral("Connect to ZARV:"), this);
+    m_heading->setObjectName(IdName(IDC_HEADING));
+    m_heading->setGeometry(units.rect(7, 31, 201, 8));
+
+    m_userLabel = new QLabel(QStringLiteral("User:"), this);
+    m_userLabel->setObjectName(IdName(IDC_USER_LABEL));
+    m_userLabel->setGeometry(units.rect(8, 63, 61, 8));
+    m_userLabel->setBuddy(m_roleList);
+
+    m_passwordLabel = new QLabel(QStringLiteral("Password:"), this);
+    m_passwordLabel->setObjectName(IdName(IDC_PASSWORD_LABEL));
+    m_passwordLabel->setGeometry(units.rect(8, 81, 61, 8));
+    m_passwordLabel->setBuddy(m_password);
+
+    // The icon keeps its own size.
+    auto* icon = new QLabel(this);
+    icon->setObjectName(IdName(IDC_DIALOG_ICON));
+    const QPixmap picture = ResourceImage::Icon(kDialogIcon);
+    icon->setPixmap(picture);
+    icon->setGeometry(QRect(units.rect(7, 8, 20, 20).topLeft(), picture.isNull() ? units.size(20, 20) : picture.size()));
+
+    auto* separator = new QFrame(this);
+    separator->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    separator->setGeometry(units.x(7), units.y(45), units.x(201), 2);
+
+    setTabOrder(m_roleList, m_password);
+    setTabOrder(m_password, m_languageButton);
+    setTabOrder(m_languageButton, m_login);
+    setTabOrder(m_login, m_cancel);
+}
+
+bool CLoginWnd::Create()
+{
+    setWindowIcon(QIcon(ResourceImage::Icon(kApplicationIcon)));
+    m_utilities.GetModuleDirectory(m_programDirectory);
+    m_userConfigPath = m_programDirectory + QStringLiteral("UserConfig/UserConfig.xml");
+    if (!LoadUserSettings()) {
+        reject();
+        return false;
+    }
+    FillRoleList();
+    setWindowTitle(QStringLiteral("ZARV ") + m_version);
+
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    m_languageButton->setToolTip(QStringLiteral("Click to switch language."));
+    m_languageButton->SetIcon(kEnglishIcon, CXButtonXP::IconLeft).SetToggle(false).SetTheme(true).SetToolbarStyle(true);
+    m_languageButton->setText(QStringLiteral("Language/English"));
+
+    m_passwords = {{2, QStringLiteral("851")}, {3, QString()}, {1, QStringLiteral("851")}, {4, QStringLiteral("6180")}};
+
+    m_wrongPasswordTip = new CCustomToolTip;
+    m_wrongPasswordTip->Create(this, CCustomToolTip::Manual);
+    RelayEventsOf(this);
+
+    SwitchLanguage();
+    return true;
+}
+
+// Reads the language and the catalogue's version. The settings stay open in the
+// login's accessor until the login succeeds.
+bool CLoginWnd::LoadUserSettings()
+{
+    QString error;
+    if (!m_userConfig.LoadFile(m_userConfigPath, error)) {
+        Platform::messageBox(error);
+        return false;
+    }
+    QString language;
+    // Inverted here and once more by the first switch: "0" ends as Chinese.
+    m_languageFlag = m_userConfig.GetItemValue(QStringLiteral("LANG"), language, error) && language == u"0" ? 1 : 0;
+    if (CProductCatalogue::ReadVersion(m_version, error) == CProductCatalogue::VersionRead::LoadFailed)
+        Platform::messageBox(error);
+    return true;
+}
+
+void CLoginWnd::FillRoleList()
+{
+    m_roleList->SetTextFormat(CCustomComboBox::FormatCentre);
+    for (const Role& role : kRoles) {
+        m_roleList->AddImage(role.bitmap);
+        m_roleList->addItem(role.name);
+        const int position = m_roleList->count() - 1;
+        m_roleList->SetItemImage(position, position);
+        m_roleList->SetItemBold(position, true);
+    }
+    m_roleList->setCurrentIndex(m_roleList->count() - 1);
+    m_roleList->setEnabled(false);
+}
+
+void CLoginWnd::SwitchLanguage()
+{
+    m_languageFlag = m_languageFlag == 0 ? 1 : 0;
+    m_languageButton->SetIcon(m_languageFlag == 1 ? kEnglishIcon : kChineseIcon, CXButtonXP::IconLeft);
+    ApplyLanguageTexts();
+}
+
+void CLoginWnd::ApplyLanguageTexts()
+{
+    const LoginTexts texts = TextsForFlag(m_languageFlag);
+    m_login->setText(texts.login);
+    m_cancel->setText(texts.cancel);
+    m_userLabel->setText(texts.user);
+    m_passwordLabel->setText(texts.password);
+    m_heading->setText(texts.heading);
+    m_languageButton->setText(texts.language);
+    m_roleList->setAccessibleName(texts.user);
+    m_password->setAccessibleName(texts.password);
+    m_wrongPasswordText = texts.wrongPassword;
+    m_password->setFocus();
+}
+
+bool CLoginWnd::CheckPassword() const
+{
+    const int role = m_roleList->currentIndex() + 1;
+    const auto stored = m_passwords.constFind(role);
+    return stored != m_passwords.constEnd() && *stored == m_password->text().toUpper();
+}
+
+void CLoginWnd::accept()
+{
+    if (!CheckPassword()) {
+        ShowWrongPassword();
+        return;
+    }
+    m_role = m_roleList->currentIndex() + 1;
+    SaveUserSettings();
+    hide();
+    OpenMainWindow();
+}
+
+void CLoginWnd::ShowWrongPassword()
+{
+    m_wrongPasswordTip->SetIcon(kWrongPasswordIcon);
+    m_wrongPasswordTip->ShowAtControl(m_wrongPasswordText, IDC_PASSWORD);
+    m_password->clear();
+}
+
+// Failures to write or save are not shown: the login goes on either way.
+void CLoginWnd::SaveUserSettings()
+{
+    QString error;
+    g_nLanguage = m_languageFlag;
+    m_userConfig.SetItemValue(QStringLiteral("LANG"), QString::number(m_languageFlag), error);
+    g_nUserRole = m_role;
+    m_userConfig.SetItemValue(QStringLiteral("LASTUSER"), QString::number(m_role), error);
+    m_userConfig.SaveFile();
+    m_userConfig.CloseFile();
+}
+
+CMainFrame* CLoginWnd::MainFrame() const
+{
+    return m_mainFrame;
+}
+
+bool CLoginWnd::OpenMainWindow()
+{
+    if (m_mainFrame)
+        return false;
+    auto* frame = new CMainFrame(this);
+    if (!frame->Create()) {
+        delete frame;
+        Platform::messageBox(QStringLiteral("The main window could not be created."));
+        reject();
+        return false;
+    }
+    m_mainFrame = frame;
+    frame->setWindowIcon(QIcon(ResourceImage::Icon(kApplicationIcon)));
+    frame->show();
+    frame->repaint();
+    return true;
+}
+
+// The login is the application's window: once it is closed the program ends.
+void CLoginWnd::reject()
+{
+    QDialog::reject();
+    deleteLater();
+}
+
+void CLoginWnd::RelayEventsOf(QWidget* widget)
+{
+    widget->installEventFilter(this);
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+bool CLoginWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_wrongPasswordTip && watched != m_wrongPasswordTip)
+        m_wrongPasswordTip->RelayEvent(watched, event);
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,95 @@
+#pragma once
+#include "config/PublicFunction.h"
+#include "config/XMLConfig.h"
+
+#include <QDialog>
+#include <QMap>
+#include <QPointer>
+
+class CCustomComboBox;
+class CCustomToolTip;
+class CMainFrame;
+class CXButtonXP;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The first window of an interactive run: the role (fixed at "Customer"), its
+// password and the interface language. A right password publishes the role and
+// the language to the whole program, stores both in UserConfig.xml and opens the
+// main frame; the login then stays, hidden, as the application's window, and the
+// program ends when it goes. It deletes itself when it closes.
+class CLoginWnd : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kTemplateId = 310;
+    static constexpr int kApplicationIcon = 128;
+    static constexpr int kDialogIcon = 312;
+    static constexpr int kChineseIcon = 314;
+    static constexpr int kEnglishIcon = 315;
+    static constexpr int kWrongPasswordIcon = 320;
+    enum ControlId {
+        IDOK = 1,
+        IDCANCEL = 2,
+        IDC_USER_LABEL = 1000,
+        IDC_ROLE_LIST = 1001,
+        IDC_PASSWORD = 1002,
+        IDC_PASSWORD_LABEL = 1004,
+        IDC_DIALOG_ICON = 1005,
+        IDC_LANGUAGE = 1006,
+        IDC_HEADING = 1007,
+    };
+
+    explicit CLoginWnd(QWidget* parent = nullptr);
+    ~CLoginWnd() override;
+
+    // Loads the settings and fills the window. False when UserConfig.xml cannot be
+    // loaded: the operator has been told, and the window has closed itself.
+    bool Create();
+
+    // Creates and shows the main frame unless it exists; true when it was created.
+    bool OpenMainWindow();
+
+    CMainFrame* MainFrame() const;
+    int LanguageFlag() const { return m_languageFlag; }
+    QString VersionText() const { return m_version; }
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void FillRoleList();
+    bool LoadUserSettings();
+    void SaveUserSettings();
+    bool CheckPassword() const;
+    void SwitchLanguage();
+    void ApplyLanguageTexts();
+    void ShowWrongPassword();
+    void RelayEventsOf(QWidget* widget);
+
+    CXButtonXP* m_languageButton = nullptr;
+    CCustomToolTip* m_wrongPasswordTip = nullptr;
+    CCustomComboBox* m_roleList = nullptr;
+    QLineEdit* m_password = nullptr;
+    QPushButton* m_login = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QLabel* m_userLabel = nullptr;
+    QLabel* m_passwordLabel = nullptr;
+    QLabel* m_heading = nullptr;
+    int m_languageFlag = 1;
+    QString m_wrongPasswordText;
+    CXMLConfig m_userConfig;
+    CPublicFunction m_utilities;
+    QString m_programDirectory;
+    QString m_userConfigPath;
+    QMap<int, QString> m_passwords;
+    int m_role = 4;
+    QPointer<CMainFrame> m_mainFrame;
+    QString m_version;
+};

@@ -1,0 +1,31 @@
+#pragma once
+#include "app/ProgramDesktopService.h"
+#include "platform/MessageBox.h"
+
+#include <cstdio>
+
+// What the windows lend the core for as long as this object lives: the desktop
+// service and the message box. Every message box text is also written to
+// standard error, one line per box, so an unattended station keeps the reason in
+// its log. The previous services come back when it goes.
+class WindowServices {
+public:
+    explicit WindowServices(std::FILE* log = stderr);
+    ~WindowServices();
+
+    WindowServices(const WindowServices&) = delete;
+    WindowServices& operator=(const WindowServices&) = delete;
+
+    ProgramDesktopService& Desktop() { return m_desktop; }
+
+    // The text as it goes to the log: one line, prefixed with the program's name.
+    static QString LogLine(const QString& text);
+
+private:
+    int ShowMessageBox(const QString& text, const QString& caption, int buttons);
+
+    std::FILE* m_log;
+    ProgramDesktopService m_desktop;
+    DesktopService* m_previousDesktop;
+    Platform::MessageBoxHandler m_previousMessageBox;
+};

@@ -1,0 +1,40 @@
+#pragma once
+#include "app/WindowServices.h"
+#include "platform/SingleInstanceLock.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class CLoginWnd;
+
+// The application from process start until its first window is up: the services
+// the windows lend the core, the single-instance guard, command-line mode, and
+// the login window, which is the application's window: the process ends with it.
+class CZARVUIApp {
+public:
+    static inline const QString kInstanceMarker = QStringLiteral("TOVA_Download_Platform.exe");
+    static inline const QString kAlreadyRunning = QStringLiteral("ZARV_Download_Platform.exe already running...");
+    // The Linux forms of the start-up patterns: the program's own quoted path, and
+    // a quoted absolute path ending in ".vkb" in any letter case.
+    static inline const QString kProgramPattern = QStringLiteral("^\"[^\"]*\"");
+    static inline const QString kPackagePattern = QStringLiteral("((?<=\")(/)([\\w|.|\\W]*).(?i)vkb(?=\"))");
+
+    // The command line as Windows writes it: every argument in double quotes.
+    explicit CZARVUIApp(const QString& commandLine);
+    ~CZARVUIApp();
+
+    // False when the process must end at once.
+    bool InitInstance();
+    // 1 when the command line names a package and UserConfig.xml now holds it.
+    int DetectCommandLine();
+
+    CLoginWnd* LoginWindow() const;
+
+private:
+    QString m_commandLine;
+    WindowServices m_services;
+    std::optional<SingleInstanceLock> m_instanceLock;
+    QPointer<CLoginWnd> m_login;
+};

@@ -1,0 +1,15 @@
+#include "app/ZARVUIApp.h"
+#include "platform/CommandLine.h"
+
+#include <QApplication>
+
+// A start that fails (another copy running, no usable UserConfig.xml) ends with
+// status 2, as a command-line run that finishes no cell does.
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    CZARVUIApp app(Platform::windowsCommandLine(argc, argv));
+    if (!app.InitInstance())
+        return 2;
+    return application.exec();
+}

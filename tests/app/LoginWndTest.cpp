@@ -1,0 +1,267 @@
+#include "app/LoginWnd.h"
+#include "app/MainFrame.h"
+#include "download/DownloadController.h"
+#include "download/ProcessGlobals.h"
+#include "tests/app/AppImages.h"
+#include "tests/download/SessionFolder.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "widgets/CustomComboBox.h"
+#include "widgets/CustomToolTip.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString TextOf(QWidget& window, int id)
+{
+    QWidget* control = window.findChild<QWidget*>(QStringLiteral("id%1").arg(id));
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return button->text();
+    return QStringLiteral("<no control %1>").arg(id);
+}
+
+} // namespace
+
+class LoginWndTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensInTheStoredLanguage_data();
+    void opensInTheStoredLanguage();
+    void switchingTwiceAndCancellingChangesNothing();
+    void wrongPasswordShowsTheBalloonAndWritesNothing_data();
+    void wrongPasswordShowsTheBalloonAndWritesNothing();
+    void rightPasswordStoresTheChoiceAndOpensTheMainFrame();
+    void unloadableSettingsEndTheLogin_data();
+    void unloadableSettingsEndTheLogin();
+    void missingCatalogueLeavesTheVersionEmpty();
+
+private:
+    CLoginWnd& openLogin();
+    void writeConfig(const QString& languageItem);
+    QString configPath() const { return m_folder->path() + QStringLiteral("UserConfig/UserConfig.xml"); }
+    QLineEdit* password() const { return m_login->findChild<QLineEdit*>(QStringLiteral("id1002")); }
+    void click(int id) const { QTest::mouseClick(m_login->findChild<QPushButton*>(QStringLiteral("id%1").arg(id)), Qt::LeftButton); }
+
+    std::unique_ptr<SessionFolder> m_folder;
+    QPointer<CLoginWnd> m_login;
+    MessageBoxRecorder m_messageBoxes;
+};
+
+void LoginWndTest::init()
+{
+    m_folder = std::make_unique<SessionFolder>();
+    QVERIFY(QFile::copy(QStringLiteral(ZARV_PROGRAM_DIR "libSorrel.so"), m_folder->path() + QStringLiteral("libSorrel.so")));
+    writeConfig(QStringLiteral("<LANG>1</LANG>"));
+    m_messageBoxes.clear();
+}
+
+void LoginWndTest::cleanup()
+{
+    if (m_login && m_login->MainFrame())
+        delete m_login->MainFrame();
+    delete m_login;
+    DownloadController::ReleaseEngine();
+    g_nUserRole = 4;
+    g_nLanguage = 1;
+    m_folder.reset();
+}
+
+void LoginWndTest::writeConfig(const QString& languageItem)
+{
+    m_folder->writeUserConfig(QString(), QString());
+    QByteArray xml = ReadFile(configPath());
+    xml.replace("<LANG>1</LANG>", languageItem.toUtf8());
+    xml.replace("<LASTUSER>1</LASTUSER>", "<LASTUSER>2</LASTUSER>");
+    QFile file(configPath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(xml);
+}
+
+CLoginWnd& LoginWndTest::openLogin()
+{
+    m_login = new CLoginWnd;
+    if (!m_login->Create())
+        qFatal("the login could not be created");
+    m_login->show();
+    return *m_login;
+}
+
+void LoginWndTest::opensInTheStoredLanguage_data()
+{
+    QTest::addColumn<QString>("languageItem");
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<QStringList>("texts"); // controls 1, 2, 1000, 1004, 1007, 1006
+
+    const QStringList english = {"Login", "Cancel", "User:", "Password:", "Connect to ZARV_Download_Platform:",
+                                 "Language/English"};
+    const QStringList chinese = {"确定", "取消", "选择用户:", "密码:", "连接至 ZARV_Download_Platform:",
+                                 "Chinese/简体中文"};
+    QTest::newRow("chinese") << "<LANG>0</LANG>" << 0 << chinese;
+    QTest::newRow("english") << "<LANG>1</LANG>" << 1 << english;
+    QTest::newRow("no language item") << "" << 1 << english;
+}
+
+void LoginWndTest::opensInTheStoredLanguage()
+{
+    QFETCH(QString, languageItem);
+    QFETCH(int, flag);
+    QFETCH(QStringList, texts);
+
+    writeConfig(languageItem);
+    CLoginWnd& login = openLogin();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    QCOMPARE(login.LanguageFlag(), flag);
+    QStringList shown;
+    for (int id : {1, 2, 1000, 1004, 1007, 1006})
+        shown << TextOf(login, id);
+    QCOMPARE(shown, texts);
+    QVERIFY(!login.VersionText().isEmpty());
+    QCOMPARE(login.windowTitle(), QStringLiteral("ZARV ") + login.VersionText());
+
+    auto* roles = login.findChild<CCustomComboBox*>(QStringLiteral("id1001"));
+    QCOMPARE(roles->count(), 4);
+    QCOMPARE(roles->currentText(), QStringLiteral("Customer"));
+    QVERIFY(!roles->isEnabled());
+    QCOMPARE(roles->accessibleName(), texts[2]);
+    QCOMPARE(password()->accessibleName(), texts[3]);
+    QCOMPARE(QApplication::focusWidget(), password());
+    QCOMPARE(login.findChild<QWidget*>(QStringLiteral("id1006"))->toolTip(), QStringLiteral("Click to switch language."));
+    AppImages::save(login, QStringLiteral("login-") + QTest::currentDataTag());
+    QVERIFY(m_messageBoxes.texts().isEmpty());
+}
+
+void LoginWndTest::switchingTwiceAndCancellingChangesNothing()
+{
+    const QByteArray before = ReadFile(configPath());
+    CLoginWnd& login = openLogin();
+    click(1006);
+    QCOMPARE(login.LanguageFlag(), 0);
+    QCOMPARE(TextOf(login, 1006), QStringLiteral("Chinese/简体中文"));
+    click(1006);
+    QCOMPARE(login.LanguageFlag(), 1);
+    QCOMPARE(TextOf(login, 1), QStringLiteral("Login"));
+    click(1006);
+
+    click(2);
+    QTRY_VERIFY(m_login.isNull());
+    QCOMPARE(ReadFile(configPath()), before);
+    QCOMPARE(g_nLanguage, 1);
+}
+
+void LoginWndTest::wrongPasswordShowsTheBalloonAndWritesNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("empty box") << "" << 1 << "Wrong password inputed!\nPlease input again......";
+    QTest::newRow("another role's password") << "851" << 1 << "Wrong password inputed!\nPlease input again......";
+    QTest::newRow("longer") << "61800" << 0 << "输入密码错误！\n请重新输入。。。。。。";
+}
+
+void LoginWndTest::wrongPasswordShowsTheBalloonAndWritesNothing()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, flag);
+    QFETCH(QString, notice);
+
+    const QByteArray before = ReadFile(configPath());
+    CLoginWnd& login = openLogin();
+    if (flag == 0)
+        click(1006);
+    QTest::keyClicks(password(), typed);
+    QTest::keyClick(password(), Qt::Key_Return);
+
+    auto* balloon = login.findChild<CCustomToolTip*>();
+    QTRY_VERIFY(balloon->isVisible());
+    QCOMPARE(balloon->GetText(), notice);
+    const QRect box(password()->mapToGlobal(QPoint(0, 0)), password()->size());
+    QCOMPARE(balloon->GetTargetPoint(), box.center() + QPoint(1, 1));
+    QVERIFY(password()->text().isEmpty());
+    QVERIFY(!login.MainFrame());
+    QVERIFY(login.isVisible());
+    QCOMPARE(ReadFile(configPath()), before);
+    if (flag == 0)
+        AppImages::save(login, QStringLiteral("login-wrong-password-chinese"));
+
+    QTest::mouseClick(password(), Qt::LeftButton);
+    QVERIFY(!balloon->isVisible());
+}
+
+void LoginWndTest::rightPasswordStoresTheChoiceAndOpensTheMainFrame()
+{
+    CLoginWnd& login = openLogin();
+    click(1006); // Chinese
+    QTest::keyClicks(password(), QStringLiteral("6180"));
+    click(1);
+
+    QVERIFY(login.MainFrame());
+    QVERIFY(login.MainFrame()->isVisible());
+    QVERIFY(!login.isVisible());
+    QCOMPARE(g_nUserRole, 4);
+    QCOMPARE(g_nLanguage, 0);
+    const QByteArray xml = ReadFile(configPath());
+    QVERIFY2(xml.contains("<LANG>0</LANG>") && xml.contains("<LASTUSER>4</LASTUSER>"), xml.constData());
+    QVERIFY(!login.OpenMainWindow());
+
+    // The main frame takes the login, and with it the program, when it closes.
+    login.MainFrame()->close();
+    QTRY_VERIFY(m_login.isNull());
+}
+
+void LoginWndTest::unloadableSettingsEndTheLogin_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("not well formed") << QByteArray("<CONFIG><LANG>1</LANG>");
+}
+
+void LoginWndTest::unloadableSettingsEndTheLogin()
+{
+    QFETCH(QByteArray, content);
+    m_folder->removeUserConfig();
+    if (!content.isEmpty()) {
+        QFile file(configPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    m_login = new CLoginWnd;
+    QVERIFY(!m_login->Create());
+    QCOMPARE(m_messageBoxes.texts().size(), 1);
+    QCOMPARE(m_messageBoxes.texts().first(),
+             QStringLiteral("Could not load: %1\n1.Please make sure your xml file path and its format is correct.\n"
+                            "2.Moreover, please make sure your Windows system have installed MSXML.msi also.\n")
+                 .arg(configPath()));
+    QTRY_VERIFY(m_login.isNull());
+}
+
+void LoginWndTest::missingCatalogueLeavesTheVersionEmpty()
+{
+    QVERIFY(QFile::remove(m_folder->path() + QStringLiteral("libSorrel.so")));
+    CLoginWnd& login = openLogin();
+    QCOMPARE(login.windowTitle(), QStringLiteral("ZARV "));
+    QCOMPARE(m_messageBoxes.texts().size(), 1);
+    QVERIFY(m_messageBoxes.texts().first().startsWith(QStringLiteral("Could not load: res://Sorrel.dll//ZARV_CONFIG.xml")));
+}
+
+QTEST_MAIN(LoginWndTest)
+#include "LoginWndTest.moc"
