@@ -1,9 +1,33 @@
 #include "app/WindowServices.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QThread>
+
+namespace {
+
+int DeclinedAnswer(int buttons)
+{
+    switch (buttons) {
+    case Platform::MB_OKCANCEL: return Platform::IDCANCEL;
+    case Platform::MB_YESNO: return Platform::IDNO;
+    default: return Platform::IDOK;
+    }
+}
+
+// A box can only be shown by the user-interface thread, and on a platform without
+// a screen (offscreen, minimal) nobody could ever answer it: there the logged text
+// is all, and the box answers as if declined.
+bool CanShowBoxes()
+{
+    const QString platform = QGuiApplication::platformName();
+    return QThread::currentThread() == QCoreApplication::instance()->thread() && platform != u"offscreen"
+        && platform != u"minimal";
+}
+
+} // namespace
 
 WindowServices::WindowServices(std::FILE* log)
     : m_log(log)
@@ -31,10 +55,8 @@ int WindowServices::ShowMessageBox(const QString& text, const QString& caption, 
     const QByteArray line = LogLine(text).toLocal8Bit() + '\n';
     std::fwrite(line.constData(), 1, size_t(line.size()), m_log);
     std::fflush(m_log);
-    // A window can only be shown by the user-interface thread; elsewhere the text
-    // is logged and the box answers as if declined.
-    if (QThread::currentThread() != QCoreApplication::instance()->thread())
-        return buttons == Platform::MB_OKCANCEL ? Platform::IDCANCEL : buttons == Platform::MB_YESNO ? Platform::IDNO : Platform::IDOK;
+    if (!CanShowBoxes())
+        return DeclinedAnswer(buttons);
 
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(caption.isEmpty() ? QStringLiteral("ZARV_UI") : caption);
