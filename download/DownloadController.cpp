@@ -227,6 +227,7 @@ void DownloadController::StartDownloadWorker()
         return;
     }
     m_leaving = Leaving::NotAsked;
+    EngineBinding::instance().openDownloadEntry();
     EngineBinding::instance().startWorker([this] {
         Clock::instance().sleep(kEnterAndLeaveDelayMilliseconds);
         EnterDownloadMode();
@@ -239,7 +240,7 @@ void DownloadController::EnterDownloadMode()
 {
     EngineBinding& engine = EngineBinding::instance();
     const bool commandLine = IsCommandLineMode();
-    const bool admitted = engine.enterUnlessReleasing([this, commandLine] {
+    const bool admitted = engine.enterDownloadMode([this, commandLine] {
         if (!m_verified && !commandLine)
             return false;
         onUserInterfaceThread([this] {
@@ -272,6 +273,10 @@ void DownloadController::OnStartPressed()
 void DownloadController::OnStopPressed()
 {
     SetFrameCommands(true);
+    // A worker still in its wait must not enter download mode after this Stop,
+    // nor may a Start pressed during Stop's own wait.
+    EngineBinding::instance().closeDownloadEntry();
+    m_startAfterStop = false;
     if (!EngineBinding::instance().isLoaded() || m_leaving != Leaving::NotAsked)
         return;
     m_leaving = Leaving::Waiting;

@@ -195,6 +195,24 @@ bool EngineBinding::enterUnlessReleasing(const std::function<bool()>& prepare)
     return !m_releasing && m_library && (!prepare || prepare());
 }
 
+void EngineBinding::openDownloadEntry()
+{
+    std::lock_guard<std::mutex> lock(m_workerMutex);
+    m_downloadEntryOpen = true;
+}
+
+void EngineBinding::closeDownloadEntry()
+{
+    std::lock_guard<std::mutex> lock(m_workerMutex);
+    m_downloadEntryOpen = false;
+}
+
+bool EngineBinding::enterDownloadMode(const std::function<bool()>& prepare)
+{
+    std::lock_guard<std::mutex> lock(m_workerMutex);
+    return m_downloadEntryOpen && !m_releasing && m_library && (!prepare || prepare());
+}
+
 void EngineBinding::setReceiver(QObject* receiver)
 {
     QMutexLocker locker(&m_receiverMutex);

@@ -61,6 +61,13 @@ public:
     // gate unless the engine is being released or not loaded; true when the
     // worker may enter.
     bool enterUnlessReleasing(const std::function<bool()>& prepare);
+    // Download mode's own gate, ordered against Stop: a Stop closes it, so a
+    // download worker that has not entered the engine by then stays out; starting
+    // a download worker opens it. enterDownloadMode is enterUnlessReleasing that
+    // also needs the gate open.
+    void openDownloadEntry();
+    void closeDownloadEntry();
+    bool enterDownloadMode(const std::function<bool()>& prepare);
 
     // The object the engine's records are posted to; nullptr for none.
     void setReceiver(QObject* receiver);
@@ -108,5 +115,6 @@ private:
     std::condition_variable m_workersGone;
     int m_workers = 0;
     bool m_releasing = false;
+    bool m_downloadEntryOpen = false;
     int m_releaseWaitMilliseconds = kDefaultReleaseWaitMilliseconds;
 };

@@ -159,6 +159,8 @@ private slots:
     void finishedCellsLeaveDownloadModeOnce();
     void startDuringTheWaitEntersAfterTheEngineStopped();
     void closingDuringTheWaitStopsTheEngineFirst();
+    void stopAtEveryPointOfTheHandOver_data();
+    void stopAtEveryPointOfTheHandOver();
 
 private:
     DownloadController& controller() { return DownloadController::Instance(); }
@@ -682,6 +684,55 @@ void DownloadSessionTest::closingDuringTheWaitStopsTheEngineFirst()
     clock.fireTimers();
     QCOMPARE(engine().calls(), (QStringList{"InitDownloadObj", "VerifyDataofVKB", "DownloadRun 0", "DownloadStop", "ReleaseDownloadObj"}));
     QCOMPARE(engine().threadsInside(), 0);
+}
+
+void DownloadSessionTest::stopAtEveryPointOfTheHandOver_data()
+{
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<bool>("secondEndsFirst");
+    QTest::addColumn<bool>("entered");
+    QTest::newRow("as the worker starts") << "start" << false << false;
+    QTest::newRow("during the wait, its second ends after it") << "wait" << false << false;
+    QTest::newRow("during the wait, its second ends first") << "wait" << true << false;
+    QTest::newRow("as the wait ends") << "end" << false << false;
+    QTest::newRow("inside the engine") << "inside" << false << true;
+}
+
+// A Stop before the worker enters the engine keeps it out, and the frame is left
+// as after any Stop; a Stop after entry stops the engine.
+void DownloadSessionTest::stopAtEveryPointOfTheHandOver()
+{
+    QFETCH(QString, point);
+    QFETCH(bool, secondEndsFirst);
+    QFETCH(bool, entered);
+    startVerifiedSession();
+    HandOverClock clock;
+    pressStart();
+    if (point == QLatin1String("wait")) {
+        clock.waitForSleeper();
+    } else if (point == QLatin1String("end")) {
+        clock.holdAsTheWaitEnds(true);
+        clock.open();
+        clock.waitUntilTheWaitEnds();
+    } else if (point == QLatin1String("inside")) {
+        clock.open();
+        waitInDownloadMode();
+    }
+    controller().OnStopPressed();
+    if (secondEndsFirst)
+        clock.fireTimers();
+    clock.holdAsTheWaitEnds(false);
+    clock.open();
+    clock.fireTimers();
+
+    const QStringList expected = entered ? QStringList{"InitDownloadObj", "VerifyDataofVKB", "DownloadRun 0", "DownloadStop"}
+                                         : QStringList{"InitDownloadObj", "VerifyDataofVKB", "DownloadStop"};
+    QTRY_COMPARE(engine().calls(), expected);
+    QTRY_COMPARE(engine().threadsInside(), 0);
+    QTest::qWait(20);
+    QCOMPARE(engine().calls(), expected);
+    QCOMPARE(m_windows->messages().contains(QStringLiteral("Entering download mode...")), entered);
+    QCOMPARE(m_windows->calls(QStringLiteral("SetFrameCommands")).last(), QStringLiteral("SetFrameCommands(1)"));
 }
 
 QTEST_GUILESS_MAIN(DownloadSessionTest)
