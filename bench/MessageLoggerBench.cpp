@@ -1,6 +1,8 @@
-// Feeds the message logger a million cell lines of a realistic mix and prints the
-// cost per line at the start and at the end of the run: a page that grows must
-// not make adding to it dearer.
+// Feeds the message logger cell lines and prints the cost per line at the start
+// and at the end of each run, and what a line keeps in memory: a page that grows
+// for a whole shift must not make adding to it dearer.
+//   1. a million lines of a realistic mix over the eight cells, into the model;
+//   2. a hundred thousand shown lines on one cell's page.
 #include "platform/ProgramDirectory.h"
 #include "records/MessageLoggerModel.h"
 
@@ -8,32 +10,89 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-constexpr int kLines = 1'000'000;
+constexpr int kMixedLines = 1'000'000;
+constexpr int kOnePageLines = 100'000;
 constexpr int kBlock = 10'000;
 
-void appendBlock(MessageLoggerModel& logger, int first)
+const QString kShown = QStringLiteral("Downloading all files: partition system written, 57 %");
+const QString kRecord = QStringLiteral("Attribute_Item=some value");
+
+using AppendLine = std::function<void(int index)>;
+
+struct RunFigures {
+    double firstNanoseconds = 0;
+    double lastNanoseconds = 0;
+    double linesPerSecond = 0;
+    double bytesPerLine = 0;
+};
+
+size_t heapInUse()
 {
-    static const QString shown = QStringLiteral("Downloading all files: partition system written, 57 %");
-    static const QString record = QStringLiteral("Attribute_Item=some value");
-    for (int i = first; i < first + kBlock; ++i) {
-        const int cell = i % MessageLoggerModel::kCellCount;
-        if (i % 10 == 0)
-            logger.AppendCellMessage(cell, record, kRecordLineRgb);
-        else
-            logger.AppendCellMessage(cell, shown, lineColourRgb(i % 4));
-    }
+    return mallinfo2().uordblks;
 }
 
-double nanosecondsPerLine(MessageLoggerModel& logger, int first)
+double nanosecondsPerLine(const AppendLine& append, int first)
 {
     QElapsedTimer timer;
     timer.start();
-    appendBlock(logger, first);
+    for (int i = first; i < first + kBlock; ++i)
+        append(i);
     return double(timer.nsecsElapsed()) / kBlock;
+}
+
+RunFigures run(const AppendLine& append, int lines)
+{
+    RunFigures figures;
+    const size_t heapBefore = heapInUse();
+    QElapsedTimer total;
+    total.start();
+    figures.firstNanoseconds = nanosecondsPerLine(append, 0);
+    for (int block = kBlock; block < lines; block += kBlock)
+        figures.lastNanoseconds = nanosecondsPerLine(append, block);
+    figures.linesPerSecond = lines / (double(total.nsecsElapsed()) / 1e9);
+    figures.bytesPerLine = double(heapInUse() - heapBefore) / lines;
+    return figures;
+}
+
+void print(const char* title, const RunFigures& figures)
+{
+    std::printf("%s\n", title);
+    std::printf("  lines per second:         %.0f\n", figures.linesPerSecond);
+    std::printf("  cost per line, first %dk: %.0f ns\n", kBlock / 1000, figures.firstNanoseconds);
+    std::printf("  cost per line, last %dk:  %.0f ns\n", kBlock / 1000, figures.lastNanoseconds);
+    std::printf("  last / first:             %.2f\n", figures.lastNanoseconds / figures.firstNanoseconds);
+    std::printf("  heap per line:            %.0f bytes\n", figures.bytesPerLine);
+}
+
+void mixedLinesOverEightCells()
+{
+    MessageLoggerModel logger;
+    const RunFigures figures = run(
+        [&](int i) {
+            const int cell = i % MessageLoggerModel::kCellCount;
+            if (i % 10 == 0)
+                logger.AppendCellMessage(cell, kRecord, kRecordLineRgb);
+            else
+                logger.AppendCellMessage(cell, kShown, lineColourRgb(i % 4));
+        },
+        kMixedLines);
+    print("1,000,000 mixed lines over 8 cells (model)", figures);
+}
+
+void shownLinesOnOnePage()
+{
+    MessageLoggerModel logger;
+    const RunFigures figures = run(
+        [&](int i) { logger.AppendCellMessage(3, kShown, lineColourRgb(i % 4)); }, kOnePageLines);
+    print("100,000 shown lines on cell 3's page (model)", figures);
+    std::printf("  lines on the page:        %zu\n", logger.page(3).lineCount());
 }
 
 } // namespace
@@ -43,20 +102,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir programDir;
     Platform::setProgramDirectory(programDir.path());
-    MessageLoggerModel logger;
-
-    QElapsedTimer total;
-    total.start();
-    const double first = nanosecondsPerLine(logger, 0);
-    double last = 0;
-    for (int block = kBlock; block < kLines; block += kBlock)
-        last = nanosecondsPerLine(logger, block);
-    const double seconds = double(total.nsecsElapsed()) / 1e9;
-
-    std::printf("lines appended:           %d over 8 cells\n", kLines);
-    std::printf("lines per second:         %.0f\n", kLines / seconds);
-    std::printf("cost per line, first %dk: %.0f ns\n", kBlock / 1000, first);
-    std::printf("cost per line, last %dk:  %.0f ns\n", kBlock / 1000, last);
-    std::printf("lines on cell 0's page:   %zu\n", logger.page(0).lineCount());
+    mixedLinesOverEightCells();
+    shownLinesOnOnePage();
     return 0;
 }

@@ -17,6 +17,10 @@ public:
     // has passed, unless context is destroyed first. Timers started with the
     // same delay run in the order they were started.
     virtual void singleShot(int milliseconds, QObject* context, std::function<void()> work);
+    // Milliseconds on a count that is cheap to read and tells how far the clock has
+    // moved since an earlier reading, so a caller can reuse a time of day it read
+    // less than a second ago. A clock that is set by hand moves it when it is set.
+    virtual qint64 ticks() const { return now().toMSecsSinceEpoch(); }
 
     // The clock in use: the system clock unless a test installed its own.
     static Clock& instance();

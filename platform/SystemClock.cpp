@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include <chrono>
+
 QDateTime SystemClock::now() const
 {
     return QDateTime::currentDateTime();
@@ -10,4 +12,10 @@ QDateTime SystemClock::now() const
 void SystemClock::sleep(int milliseconds)
 {
     QThread::msleep(static_cast<unsigned long>(qMax(0, milliseconds)));
+}
+
+qint64 SystemClock::ticks() const
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }

@@ -6,7 +6,6 @@
 #include "records/ScreenDumpWriter.h"
 #include "records/TestRecordWriter.h"
 
-#include <QTime>
 
 namespace {
 
@@ -91,12 +90,21 @@ void MessageLoggerModel::noteStation(const QString& text)
     m_stationSeen = true;
 }
 
+// Each line is built in a buffer of exactly its size: pages keep every line for
+// the whole download, so spare capacity would be kept too.
 void MessageLoggerModel::showLine(int cell, const QString& text, RgbColour colour)
 {
-    const QTime now = Clock::instance().now().time();
-    QString line = QString::asprintf("%02d:%02d:%02d  CELL%d: ", now.hour(), now.minute(), now.second(), cell);
-    line += text;
-    line += u'\n';
+    static const std::array<QString, kCellCount> cellPrefixes = [] {
+        std::array<QString, kCellCount> prefixes;
+        for (int i = 0; i < kCellCount; ++i)
+            prefixes[i] = QStringLiteral("CELL%1: ").arg(i);
+        return prefixes;
+    }();
+    const QString& time = m_timePrefix.current();
+    const QString& prefix = cellPrefixes[cell];
+    QString line;
+    line.reserve(time.size() + prefix.size() + text.size() + 1);
+    line.append(time).append(prefix).append(text).append(u'\n');
     const PageLine& added = m_cells[cell].page.append({std::move(line), colour, kLineHeightTwips, kLineWeight});
     if (m_listener)
         m_listener->lineAppended(cell, added);

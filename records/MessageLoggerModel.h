@@ -1,6 +1,7 @@
 #pragma once
 #include "download/LineColour.h"
 #include "records/CellPageDocument.h"
+#include "records/LineTimePrefix.h"
 
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,7 @@ private:
     QString m_station;
     QString m_packageVersion;
     QString m_dumpRoot;
+    LineTimePrefix m_timePrefix;
     CellPageListener* m_listener = nullptr;
     LogFunction m_log;
 };
