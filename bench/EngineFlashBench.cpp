@@ -2,6 +2,7 @@
 // and compares the bytes per second written with what cp achieves for the same
 // total on the same disk, in the same run.
 //   bench_engine_flash [--mib N] [--rounds N] [FOLDER]
+// Each round prints its ratio; the last line gives the median of the rounds.
 // FOLDER (default: a new folder in the current directory) is emptied afterwards.
 #include "download/EngineInterface.h"
 #include "engine-sim/BayFolder.h"
@@ -121,8 +122,11 @@ uint64_t writePackage(const fs::path& path, std::size_t mebibytes)
 }
 
 // Seconds from DownloadRun until every phone has finished; phones stay attached.
-double flashOnce(const Engine& engine)
+// Their storage starts empty, as cp's folder does, so both write new files.
+double flashOnce(const Engine& engine, const marlow::BayFolder& bay)
 {
+    for (int cell = 0; cell < kCells; ++cell)
+        fs::remove_all(bay.storage(cell));
     g_finished = 0;
     g_failed = 0;
     const auto start = Clock::now();
@@ -251,30 +255,32 @@ int main(int argc, char** argv)
     engine.verify();
     const double verifySeconds = std::chrono::duration<double>(Clock::now() - verifyStart).count();
 
-    // Best of the rounds for both, taken in turns, so a busy moment on a shared
-    // machine costs neither side more than the other.
-    double bestFlash = 1e300;
-    double bestCopy = 1e300;
-    for (int round = 0; round < rounds; ++round) {
-        bestFlash = std::min(bestFlash, flashOnce(engine));
-        bestCopy = std::min(bestCopy, copyOnce(package, folder / "cp"));
+    const double written = double(contents) * kCells;
+    const double copied = double(fs::file_size(package)) * kCells;
+    std::printf("package: %.1f MiB of images; %d phones; %d rounds; folder %s\n", double(contents) / (1 << 20), kCells,
+                rounds, folder.c_str());
+    std::printf("verify:  %.1f MiB/s\n", rate(double(fs::file_size(package)), verifySeconds) / (1 << 20));
+    // The engine and cp take turns, so a busy moment on a shared machine falls
+    // on one round of both rather than on one side; the median sets it aside.
+    std::vector<double> ratios;
+    for (int round = 1; round <= rounds; ++round) {
+        const double flash = flashOnce(engine, bay);
+        const double copy = copyOnce(package, folder / "cp");
+        const double engineRate = rate(written, flash);
+        const double copyRate = rate(copied, copy);
+        ratios.push_back(engineRate / copyRate);
+        std::printf("round %d: engine %.1f MiB/s (%.3f s, read back and checked), cp %.1f MiB/s (%.3f s), ratio %.2f\n",
+                    round, engineRate / (1 << 20), flash, copyRate / (1 << 20), copy, ratios.back());
     }
     const double latency = stopLatency(engine, bay);
     engine.release();
     dlclose(engine.library);
 
-    const double written = double(contents) * kCells;
-    const double copied = double(fs::file_size(package)) * kCells;
-    const double engineRate = rate(written, bestFlash);
-    const double copyRate = rate(copied, bestCopy);
-    std::printf("package: %.1f MiB of images; %d phones; best of %d rounds; folder %s\n", double(contents) / (1 << 20),
-                kCells, rounds, folder.c_str());
-    std::printf("verify:  %.1f MiB/s\n", rate(double(fs::file_size(package)), verifySeconds) / (1 << 20));
-    std::printf("engine:  %.1f MiB/s written (%.3f s for %.1f MiB, read back and checked)\n", engineRate / (1 << 20),
-                bestFlash, written / (1 << 20));
-    std::printf("cp:      %.1f MiB/s (%.3f s for %.1f MiB, eight cp at once)\n", copyRate / (1 << 20), bestCopy,
-                copied / (1 << 20));
-    std::printf("ratio:   %.2f (engine / cp)\n", engineRate / copyRate);
+    std::sort(ratios.begin(), ratios.end());
+    const std::size_t middle = ratios.size() / 2;
+    const double median = ratios.size() % 2 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
+    std::printf("ratio:   %.2f (engine / cp, median of %d rounds; %.1f MiB written per round by each)\n", median,
+                rounds, written / (1 << 20));
     std::printf("stop:    DownloadRun returned %.1f ms after DownloadStop, eight phones writing\n", latency);
     fs::remove_all(folder);
     return 0;

@@ -12,9 +12,9 @@ namespace {
 constexpr auto kWatchInterval = std::chrono::milliseconds(100);
 } // namespace
 
-DownloadSession::DownloadSession(EngineSettings settings, BayFolder bay)
+DownloadSession::DownloadSession(EngineSettings settings, BayFolder bay, std::shared_ptr<PackageStore> packages)
     : m_settings(std::move(settings)), m_bay(std::move(bay)),
-      m_source(std::make_shared<FlashSource>(m_settings.package, m_settings.gpsImage))
+      m_source(std::make_shared<FlashSource>(std::move(packages), m_settings.package, m_settings.gpsImage))
 {
 }
 

@@ -18,7 +18,7 @@ namespace marlow {
 // joined before run() returns.
 class DownloadSession {
 public:
-    DownloadSession(EngineSettings settings, BayFolder bay);
+    DownloadSession(EngineSettings settings, BayFolder bay, std::shared_ptr<PackageStore> packages);
     ~DownloadSession();
     DownloadSession(const DownloadSession&) = delete;
     DownloadSession& operator=(const DownloadSession&) = delete;

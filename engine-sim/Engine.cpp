@@ -83,12 +83,13 @@ bool Engine::verifyPackage(const EngineSettings& settings, const std::stop_token
     }
     const PackageVerifier verifier([&](int kind, const std::string& text) { reporter.verify(kind, 0, text); },
                                    [&] { return stop.stop_requested(); });
-    const Result<std::string> model = verifier.verify(settings.package, settings.gpsImage);
-    if (!model) {
-        reporter.verify(VerifyFailed, 1, model.error() == "cancelled" ? "verification cancelled" : model.error());
+    const Result<PackageVerifier::Passed> passed = verifier.verify(settings.package, settings.gpsImage);
+    if (!passed) {
+        reporter.verify(VerifyFailed, 1, passed.error() == "cancelled" ? "verification cancelled" : passed.error());
         return false;
     }
-    reporter.verify(VerifyPassed, 0, *model);
+    m_packages->noteVerified(passed->package);
+    reporter.verify(VerifyPassed, 0, passed->model);
     return true;
 }
 
@@ -120,7 +121,7 @@ int32_t Engine::runSession(const EngineSettings& settings, bool verifyFirst)
         settings.reporter->message(kNoCell, ErrorLine, "Download mode refused: the parameter block is not ready");
         return 0;
     }
-    DownloadSession session(settings, BayFolder::located(libraryDirectory()));
+    DownloadSession session(settings, BayFolder::located(libraryDirectory()), m_packages);
     {
         std::lock_guard lock(m_mutex);
         if (m_session) {
@@ -156,6 +157,7 @@ int32_t Engine::release()
     m_release.request_stop();
     m_idle.wait(lock, [this] { return m_calls == 0; });
     m_settings.reset();
+    m_packages->forget();
     m_release = std::stop_source();
     m_releasing = false;
     return 1;

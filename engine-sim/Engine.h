@@ -1,10 +1,12 @@
 #pragma once
 #include "download/EngineInterface.h"
 #include "engine-sim/EngineSettings.h"
+#include "engine-sim/PackageStore.h"
 
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -42,6 +44,8 @@ private:
     std::optional<EngineSettings> m_settings;
     DownloadSession* m_session = nullptr;
     std::stop_source m_release;
+    // Kept between sessions until the engine is released.
+    std::shared_ptr<PackageStore> m_packages = std::make_shared<PackageStore>();
 };
 
 } // namespace marlow

@@ -17,23 +17,16 @@ Result<PackageLayout> readLayout(const std::filesystem::path& package)
 
 } // namespace
 
-FlashSource::FlashSource(std::filesystem::path package, std::filesystem::path gpsImage)
-    : m_packagePath(std::move(package)), m_gpsPath(std::move(gpsImage)), m_layout(readLayout(m_packagePath))
+FlashSource::FlashSource(std::shared_ptr<PackageStore> store, std::filesystem::path package,
+                         std::filesystem::path gpsImage)
+    : m_store(std::move(store)), m_packagePath(std::move(package)), m_gpsPath(std::move(gpsImage)),
+      m_layout(readLayout(m_packagePath))
 {
 }
 
 Result<std::shared_ptr<const PackageImage>> FlashSource::package(const std::function<bool()>& cancelled)
 {
-    std::lock_guard lock(m_mutex);
-    if (cancelled())
-        return Result<std::shared_ptr<const PackageImage>>::failure("cancelled");
-    if (!m_package) {
-        Result<std::shared_ptr<const PackageImage>> loaded = PackageImage::load(m_packagePath, cancelled);
-        if (!loaded)
-            return loaded;
-        m_package = *loaded;
-    }
-    return m_package;
+    return m_store->image(m_packagePath, cancelled);
 }
 
 Result<FlashSource::Bytes> FlashSource::gpsImage(const std::function<bool()>& cancelled)

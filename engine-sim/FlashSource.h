@@ -1,6 +1,7 @@
 #pragma once
 #include "engine-sim/PackageImage.h"
 #include "engine-sim/PackageLayout.h"
+#include "engine-sim/PackageStore.h"
 #include "engine-sim/Result.h"
 
 #include <filesystem>
@@ -12,13 +13,14 @@
 namespace marlow {
 
 // What the cells of one download session write from. The package's layout is
-// read when the session starts; its contents and the GPS image are read on the
-// first demand and then shared, read-only, by every cell.
+// read when the session starts; its image comes from the engine's store, the
+// GPS image is read on the first demand, and both are shared, read-only, by
+// every cell.
 class FlashSource {
 public:
     using Bytes = std::shared_ptr<const std::vector<unsigned char>>;
 
-    FlashSource(std::filesystem::path package, std::filesystem::path gpsImage);
+    FlashSource(std::shared_ptr<PackageStore> store, std::filesystem::path package, std::filesystem::path gpsImage);
 
     // The layout, or why the package cannot be used.
     const Result<PackageLayout>& layout() const { return m_layout; }
@@ -28,11 +30,11 @@ public:
     Result<Bytes> gpsImage(const std::function<bool()>& cancelled);
 
 private:
+    std::shared_ptr<PackageStore> m_store;
     std::filesystem::path m_packagePath;
     std::filesystem::path m_gpsPath;
     Result<PackageLayout> m_layout;
     std::mutex m_mutex;
-    std::shared_ptr<const PackageImage> m_package;
     Bytes m_gps;
 };
 

@@ -14,7 +14,7 @@ using namespace format;
 
 namespace {
 
-constexpr std::size_t kChunk = 1 << 20;
+constexpr std::size_t kChunk = 256 << 10;
 
 // A NUL-terminated text in a fixed field, ending at the field's end without one.
 std::string fieldText(std::span<const unsigned char> field)
@@ -53,8 +53,8 @@ Result<PackageEntry> parseEntry(std::span<const unsigned char> entry, std::size_
 
 } // namespace
 
-PackageReader::PackageReader(std::ifstream file, PackageLayout layout)
-    : m_file(std::move(file)), m_layout(std::move(layout))
+PackageReader::PackageReader(FileHandle file, FileIdentity identity, PackageLayout layout)
+    : m_file(std::move(file)), m_identity(identity), m_layout(std::move(layout))
 {
 }
 
@@ -117,43 +117,66 @@ Result<std::unique_ptr<PackageReader>> PackageReader::open(const std::filesystem
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return Reader::failure("cannot open the package " + path.string());
-    const uint64_t packageSize = std::filesystem::file_size(path, error);
-    std::ifstream file(path, std::ios::binary);
-    if (error || !file)
+    Result<FileHandle> file = FileHandle::openForReading(path);
+    const Result<FileIdentity> identity = file ? file->identity() : Result<FileIdentity>::failure(file.error());
+    if (!identity)
         return Reader::failure("cannot open the package " + path.string());
 
-    std::vector<unsigned char> front(std::min<uint64_t>(kTableOffset, packageSize));
-    file.read(reinterpret_cast<char*>(front.data()), std::streamsize(front.size()));
-    const Result<std::size_t> size = layoutSize(front, packageSize);
+    std::vector<unsigned char> front(std::min<uint64_t>(kTableOffset, identity->size));
+    Result<std::size_t> read = file->readAt(front, 0);
+    if (!read)
+        return Reader::failure("cannot read the package " + path.string() + ": " + read.error());
+    front.resize(*read);
+    const Result<std::size_t> size = layoutSize(front, identity->size);
     if (!size)
         return Reader::failure(size.error());
     front.resize(*size);
-    file.read(reinterpret_cast<char*>(front.data() + kTableOffset), std::streamsize(*size - kTableOffset));
-    if (!file)
+    read = file->readAt(std::span(front).subspan(kTableOffset), kTableOffset);
+    if (!read || *read != *size - kTableOffset)
         return Reader::failure("cannot read the package " + path.string());
-    Result<PackageLayout> layout = parseLayout(front, packageSize);
+    Result<PackageLayout> layout = parseLayout(front, identity->size);
     if (!layout)
         return Reader::failure(layout.error());
-    return std::unique_ptr<PackageReader>(new PackageReader(std::move(file), std::move(*layout)));
+    return std::unique_ptr<PackageReader>(new PackageReader(std::move(*file), *identity, std::move(*layout)));
 }
 
 Status PackageReader::checkEntry(std::size_t index, const std::function<bool()>& cancelled)
 {
+    std::vector<unsigned char> buffer(std::min<uint64_t>(kChunk, m_layout.entries.at(index).size));
+    return streamEntry(
+        index, [&](uint64_t, std::size_t size) { return std::span(buffer).first(size); }, Check::Crc, cancelled);
+}
+
+Status PackageReader::readEntry(std::size_t index, std::span<unsigned char> destination, Check check,
+                                const std::function<bool()>& cancelled)
+{
+    if (destination.size() != m_layout.entries.at(index).size)
+        return Status::failure("no room for " + m_layout.entries[index].name);
+    return streamEntry(
+        index, [&](uint64_t done, std::size_t size) { return destination.subspan(std::size_t(done), size); }, check,
+        cancelled);
+}
+
+// Piece by piece, so each is checked while it is in the cache and a cancel is heard soon.
+Status PackageReader::streamEntry(std::size_t index, const PieceBuffer& bufferFor, Check check,
+                                  const std::function<bool()>& cancelled)
+{
     const PackageEntry& entry = m_layout.entries.at(index);
-    m_file.clear();
-    m_file.seekg(std::streamoff(entry.offset));
-    std::vector<unsigned char> buffer(std::min<uint64_t>(kChunk, entry.size));
     Crc32 crc;
-    for (uint64_t left = entry.size; left > 0;) {
+    for (uint64_t done = 0; done < entry.size;) {
         if (cancelled())
             return Status::failure("cancelled");
-        const std::size_t piece = std::size_t(std::min<uint64_t>(left, buffer.size()));
-        if (!m_file.read(reinterpret_cast<char*>(buffer.data()), std::streamsize(piece)))
+        const std::span<unsigned char> piece = bufferFor(done, std::size_t(std::min<uint64_t>(kChunk, entry.size - done)));
+        const Result<std::size_t> read = m_file.readAt(piece, entry.offset + done);
+        if (!read)
+            return Status::failure("cannot read " + entry.name + " from the package: " + read.error());
+        if (*read != piece.size())
             return Status::failure("package is truncated (" + entry.name + ")");
-        crc.update(std::span(buffer).first(piece));
-        left -= piece;
+        if (check == Check::Crc)
+            crc.update(piece);
+        done += piece.size();
     }
-    if (crc.value() != entry.crc)
+    if (check == Check::Crc && crc.value() != entry.crc)
         return Status::failure("checksum mismatch in " + entry.name);
     return succeeded();
 }

@@ -10,18 +10,18 @@ PackageVerifier::PackageVerifier(Step step, std::function<bool()> cancelled)
 {
 }
 
-Result<std::string> PackageVerifier::verify(const std::filesystem::path& package,
-                                            const std::filesystem::path& gpsImage) const
+Result<PackageVerifier::Passed> PackageVerifier::verify(const std::filesystem::path& package,
+                                                        const std::filesystem::path& gpsImage) const
 {
-    std::string model;
-    if (Status contents = verifyContents(package, model); !contents)
-        return Result<std::string>::failure(contents.error());
+    Passed passed;
+    if (Status contents = verifyContents(package, passed); !contents)
+        return Result<Passed>::failure(contents.error());
     if (Status gps = verifyGpsImage(gpsImage); !gps)
-        return Result<std::string>::failure(gps.error());
-    return model;
+        return Result<Passed>::failure(gps.error());
+    return passed;
 }
 
-Status PackageVerifier::verifyContents(const std::filesystem::path& package, std::string& model) const
+Status PackageVerifier::verifyContents(const std::filesystem::path& package, Passed& passed) const
 {
     m_step(0, "Verifying package " + package.string() + "...");
     Result<std::unique_ptr<PackageReader>> reader = PackageReader::open(package);
@@ -37,7 +37,7 @@ Status PackageVerifier::verifyContents(const std::filesystem::path& package, std
         m_step(1, "Checked " + entry.name + " (" + std::to_string(i + 1) + "/" + std::to_string(layout.entries.size())
                       + ", " + std::to_string(entry.size) + " bytes)");
     }
-    model = layout.model;
+    passed = {layout.model, (*reader)->identity()};
     return succeeded();
 }
 

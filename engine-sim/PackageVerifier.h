@@ -1,4 +1,5 @@
 #pragma once
+#include "engine-sim/FileIdentity.h"
 #include "engine-sim/Result.h"
 
 #include <filesystem>
@@ -16,12 +17,17 @@ public:
 
     PackageVerifier(Step step, std::function<bool()> cancelled);
 
-    // The model the package is for, or why it must not be used. An empty GPS
-    // path means there is no GPS image.
-    Result<std::string> verify(const std::filesystem::path& package, const std::filesystem::path& gpsImage) const;
+    struct Passed {
+        std::string model;    // the model the package is for
+        FileIdentity package; // the state of the package file that was checked
+    };
+
+    // What passed, or why the package must not be used. An empty GPS path means
+    // there is no GPS image.
+    Result<Passed> verify(const std::filesystem::path& package, const std::filesystem::path& gpsImage) const;
 
 private:
-    Status verifyContents(const std::filesystem::path& package, std::string& model) const;
+    Status verifyContents(const std::filesystem::path& package, Passed& passed) const;
     Status verifyGpsImage(const std::filesystem::path& gpsImage) const;
 
     Step m_step;

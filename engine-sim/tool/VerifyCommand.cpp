@@ -12,10 +12,10 @@ void verifyCommand(const std::vector<std::string>& words)
     const std::string package = arguments.positional(1, 1, "marlow verify PACKAGE [--gps IMAGE]").front();
     const PackageVerifier verifier([](int, const std::string& text) { std::printf("%s\n", text.c_str()); },
                                    [] { return false; });
-    const Result<std::string> model = verifier.verify(package, arguments.option("--gps").value_or(""));
-    if (!model)
-        throw ToolFailure(model.error());
-    std::printf("passed: a package for %s\n", model->c_str());
+    const Result<PackageVerifier::Passed> passed = verifier.verify(package, arguments.option("--gps").value_or(""));
+    if (!passed)
+        throw ToolFailure(passed.error());
+    std::printf("passed: a package for %s\n", passed->model.c_str());
 }
 
 } // namespace marlow

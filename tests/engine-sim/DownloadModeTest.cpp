@@ -3,9 +3,14 @@
 #include "EngineHarness.h"
 #include "StationFixture.h"
 
+#include "engine-sim/PackageReader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 class DownloadModeTest : public QObject {
     Q_OBJECT
@@ -19,6 +24,8 @@ private slots:
     void commandLineVerifiesBeforeDownloading_data();
     void commandLineVerifiesBeforeDownloading();
     void secondDownloadModeIsRefused();
+    void packageChangedBetweenSessionsIsReadAgain_data();
+    void packageChangedBetweenSessionsIsReadAgain();
 };
 
 namespace {
@@ -232,6 +239,73 @@ void DownloadModeTest::secondDownloadModeIsRefused()
     engine.stop();
     QVERIFY(engine.waitForRunToReturn());
     QCOMPARE(engine.runResult(), 1);
+}
+
+void DownloadModeTest::packageChangedBetweenSessionsIsReadAgain_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("rewritten with other contents") << "rewrite" << "";
+    QTest::newRow("a byte damaged") << "damage" << "Cannot write the package: checksum mismatch in system.img";
+    QTest::newRow("cut short") << "cut" << "The package cannot be used: package is truncated (userdata.img)";
+}
+
+// The engine keeps the package it read, and trusts the checksums of one it
+// verified, only while the file stays as it was.
+void DownloadModeTest::packageChangedBetweenSessionsIsReadAgain()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, failure);
+    StationFixture station;
+    station.attachSoundPhones({2});
+    EngineHarness engine;
+    QVERIFY2(engine.loaded(), qPrintable(engine.loadError()));
+    engine.setPaths(station.packagePath(), QString());
+    engine.params().DownloadRES = 0;
+    engine.initialise();
+    QCOMPARE(engine.verify(), 1);
+    engine.startRun();
+    QVERIFY(engine.waitForFinalStates({2}));
+    engine.stop();
+    QVERIFY(engine.waitForRunToReturn());
+    QCOMPARE(engine.states(2), QList<int>({1, 2}));
+
+    // Each change keeps the modification time to the nanosecond, as a copy with
+    // preserved times would: only the change time tells.
+    const QByteArray path = QFile::encodeName(station.packagePath());
+    struct stat before {};
+    QCOMPARE(::stat(path.constData(), &before), 0);
+    QFile package(station.packagePath());
+    if (change == QLatin1String("rewrite")) {
+        station.rewritePackageInPlace();
+    } else if (change == QLatin1String("damage")) {
+        const auto reader = marlow::PackageReader::open(path.toStdString());
+        const qint64 system = qint64((*reader)->layout().entries.at(3).offset);
+        QVERIFY(package.open(QIODevice::ReadWrite) && package.seek(system + 7));
+        const char byte = package.read(1).at(0);
+        QVERIFY(package.seek(system + 7) && package.putChar(char(byte ^ 0x40)));
+    } else {
+        QVERIFY(package.open(QIODevice::ReadWrite) && package.resize(package.size() - 10));
+    }
+    package.close();
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+
+    engine.startRun();
+    QVERIFY(engine.waitFor([](const QList<EngineEvent>& events) {
+        return std::count_if(events.begin(), events.end(), [](const EngineEvent& e) { return e.cell == 2 && isFinalState(e); }) == 2;
+    }));
+    engine.stop();
+    QVERIFY(engine.waitForRunToReturn());
+    if (failure.isEmpty()) {
+        QCOMPARE(engine.states(2), QList<int>({1, 2, 1, 2}));
+        for (const QString& name : station.storedImages(2))
+            QVERIFY2(station.storedImage(2, name) == station.images().value(name), qPrintable(name));
+        QCOMPARE(station.storedImages(2).size(), station.images().size() - 1);
+        return;
+    }
+    QCOMPARE(engine.states(2), QList<int>({1, 2, 1, 3}));
+    QCOMPARE(engine.messages(2, 0), QStringList({failure}));
 }
 
 QTEST_GUILESS_MAIN(DownloadModeTest)

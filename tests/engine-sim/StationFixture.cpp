@@ -17,14 +17,15 @@ QByteArray randomBytes(qint64 size, quint32 seed)
     return bytes;
 }
 
-StationFixture::StationFixture(qint64 packageBytes) : m_bay(QDir(m_dir.path()).filePath(QStringLiteral("bay")).toStdString())
+StationFixture::StationFixture(qint64 packageBytes)
+    : m_bay(QDir(m_dir.path()).filePath(QStringLiteral("bay")).toStdString()), m_packageBytes(packageBytes)
 {
     if (!m_dir.isValid())
         qFatal("cannot make a temporary folder");
     m_previousBay = qgetenv("MARLOW_BAY");
     qputenv("MARLOW_BAY", bayPath().toLocal8Bit());
     QDir().mkpath(bayPath());
-    writePackage(packageBytes);
+    writePackage(packagePath(), 1);
     writeGpsImage();
 }
 
@@ -36,7 +37,7 @@ StationFixture::~StationFixture()
         qputenv("MARLOW_BAY", m_previousBay);
 }
 
-void StationFixture::writePackage(qint64 packageBytes)
+void StationFixture::writePackage(const QString& path, quint32 firstSeed)
 {
     // Shares of the whole, so every partition is there however small the package.
     const struct {
@@ -48,15 +49,27 @@ void StationFixture::writePackage(qint64 packageBytes)
         {"system.img", Partition::System, 8},       {"userdata.img", Partition::Userdata, 4},
     };
     marlow::PackageWriter writer(kModel, kVersion);
-    quint32 seed = 1;
-    for (const auto& part : parts) {
-        const QByteArray bytes = randomBytes(packageBytes * part.share / 16 + seed, seed);
-        ++seed;
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        const auto& part = parts[i];
+        const QByteArray bytes = randomBytes(m_packageBytes * part.share / 16 + qint64(i) + 1, firstSeed + quint32(i));
         m_images.insert(QString::fromStdString(marlow::format::partitionName(part.partition)) + ".img", bytes);
         writer.addBytes(part.file, part.partition, std::vector<unsigned char>(bytes.begin(), bytes.end()));
     }
-    if (const marlow::Status written = writer.write(packagePath().toStdString()); !written)
+    if (const marlow::Status written = writer.write(path.toStdString()); !written)
         qFatal("cannot write the test package: %s", written.error().c_str());
+}
+
+void StationFixture::rewritePackageInPlace()
+{
+    const QString other = filePath(QStringLiteral("other.vkb"));
+    writePackage(other, 101);
+    QFile source(other);
+    QFile package(packagePath());
+    if (!source.open(QIODevice::ReadOnly) || !package.open(QIODevice::ReadWrite))
+        qFatal("cannot rewrite the test package");
+    const QByteArray bytes = source.readAll();
+    if (bytes.size() != package.size() || package.write(bytes) != bytes.size() || !package.flush())
+        qFatal("cannot rewrite the test package in place");
 }
 
 void StationFixture::writeGpsImage()

@@ -32,15 +32,18 @@ public:
     void attach(int cell, const marlow::PhoneProfile& phone);
     void attachSoundPhones(const QList<int>& cells, quint64 bytesPerSecond = 0);
     void detach(int cell);
+    // Writes the package again in place: other bytes of the same sizes.
+    void rewritePackageInPlace();
     QStringList storedImages(int cell) const;
     QByteArray storedImage(int cell, const QString& name) const;
 
 private:
-    void writePackage(qint64 packageBytes);
+    void writePackage(const QString& path, quint32 firstSeed);
     void writeGpsImage();
 
     QTemporaryDir m_dir;
     marlow::BayFolder m_bay;
+    qint64 m_packageBytes;
     QMap<QString, QByteArray> m_images;
     QByteArray m_previousBay;
 };
