@@ -9,6 +9,9 @@
 CColorStaticST::CColorStaticST(QWidget* parent)
     : QLabel(parent)
 {
+    // A static text breaks its lines between words and starts at the top.
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const QPalette& colours = palette();
     m_textBlink.colours[0] = SystemColors::ButtonText(colours);
     m_textBlink.colours[1] = SystemColors::ButtonFace(colours);

@@ -12,6 +12,7 @@ private slots:
     void paintsItsColours();
     void blinksAndNotifiesOnEveryOnPhase();
     void stoppingTheBlinkRestoresTheColours();
+    void wrapsWordsFromTheTop();
 };
 
 namespace {
@@ -119,6 +120,37 @@ void ColorStaticTest::stoppingTheBlinkRestoresTheColours()
     QTRY_VERIFY(!listener.seen.isEmpty());
     control->StartBkBlink(false);
     QCOMPARE(WidgetImages::render(*control).pixel(1, 1), kCyan.rgb());
+}
+
+// The rows of the image that hold a pixel of the colour.
+QList<int> rowsShowing(const QImage& image, const QColor& colour)
+{
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == colour.rgb()) {
+                rows << y;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+void ColorStaticTest::wrapsWordsFromTheTop()
+{
+    std::unique_ptr<CColorStaticST> control(makeStatic());
+    control->SetBkColor(kCyan);
+    control->SetTextColor(Qt::red);
+    control->setText(QStringLiteral("These configuration only support Qualcomm platform."));
+    control->resize(140, 120);
+    const QImage image = WidgetImages::render(*control);
+    WidgetImages::saveArtefact(image, QStringLiteral("color_static_wrapped"));
+    const QList<int> rows = rowsShowing(image, Qt::red);
+    QVERIFY(!rows.isEmpty());
+    const int lineHeight = QFontMetrics(control->font()).lineSpacing();
+    QVERIFY2(rows.first() < lineHeight, "the text starts at the top");
+    QVERIFY2(rows.last() - rows.first() > 2 * lineHeight, "the words go on over further lines");
 }
 
 QTEST_MAIN(ColorStaticTest)
