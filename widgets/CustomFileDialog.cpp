@@ -24,6 +24,9 @@ CCustomFileDialog::CCustomFileDialog(Kind kind, const QString& filter, QWidget* 
     setFileMode(kind == SaveFile ? AnyFile : ExistingFile);
     setOption(DontConfirmOverwrite, false);
     setSizeGripEnabled(true);
+    // The type list shows each name as the filter gives it; the patterns beside
+    // it only do the filtering.
+    setOption(HideNameFilterDetails, true);
     if (!m_nameFilters.isEmpty())
         setNameFilters(m_nameFilters);
 }
@@ -43,12 +46,23 @@ QStringList CCustomFileDialog::NameFilters(const QString& filter)
     return filters;
 }
 
+// The dialog names its filter by the full text or, with the details hidden, by
+// the name it shows.
+int CCustomFileDialog::FilterIndexOf(const QString& selected) const
+{
+    for (qsizetype i = 0; i < m_nameFilters.size(); ++i) {
+        if (m_nameFilters[i] == selected || m_nameFilters[i].startsWith(selected + QStringLiteral(" (")))
+            return int(i) + 1;
+    }
+    return 0;
+}
+
 void CCustomFileDialog::done(int result)
 {
     if (result == Accepted && !selectedFiles().isEmpty()) {
         m_chosen = true;
         m_chosenPath = selectedFiles().constFirst();
-        m_filterIndex = int(m_nameFilters.indexOf(selectedNameFilter())) + 1;
+        m_filterIndex = FilterIndexOf(selectedNameFilter());
     }
     QFileDialog::done(result);
 }

@@ -23,6 +23,8 @@ public:
     void done(int result) override;
 
 private:
+    int FilterIndexOf(const QString& selected) const;
+
     QStringList m_nameFilters;
     bool m_chosen = false;
     QString m_chosenPath;

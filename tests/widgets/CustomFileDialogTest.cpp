@@ -1,5 +1,6 @@
 #include "widgets/CustomFileDialog.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QPushButton>
@@ -31,6 +32,7 @@ private slots:
     void savingRemembersTheChosenPath();
     void openingRemembersTheChosenFileAndFilter();
     void cancellingChoosesNothing();
+    void typeListShowsTheNamesAsGiven();
 };
 
 void CustomFileDialogTest::filterTextBecomesNameFilters_data()
@@ -94,6 +96,17 @@ void CustomFileDialogTest::cancellingChoosesNothing()
     dialog.reject();
     QVERIFY(!dialog.WasChosen());
     QVERIFY(dialog.ChosenPath().isEmpty());
+}
+
+void CustomFileDialogTest::typeListShowsTheNamesAsGiven()
+{
+    CCustomFileDialog dialog(CCustomFileDialog::OpenFile, QStringLiteral("VKB File(*.VKB)|*.vkb|ALL Files(*.*)|*.*.*||"));
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    QStringList shown;
+    for (int i = 0; i < types->count(); ++i)
+        shown << types->itemText(i);
+    QCOMPARE(shown, (QStringList{"VKB File(*.VKB)", "ALL Files(*.*)"}));
 }
 
 QTEST_MAIN(CustomFileDialogTest)
