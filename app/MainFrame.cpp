@@ -7,6 +7,7 @@
 #include "download/DownloadController.h"
 #include "download/ProcessGlobals.h"
 #include "views/BusyDlg.h"
+#include "views/config/ConfigDlg.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomToolBar.h"
 
@@ -274,11 +275,16 @@ bool CMainFrame::IsCommandEnabled(int id) const
     }
 }
 
-// The configuration dialog is not built yet: Config only clears the started
-// flag, so a later session start shows no busy box over the frame.
+// With the started flag cleared, the session the dialog starts shows its own busy
+// box, not the frame's. While the dialog is open the controller's configuration
+// relays reach it through configDialogIfOpen.
 void CMainFrame::OnConfig()
 {
     m_started = false;
+    CConfigDlg dialog(this);
+    m_configDialog = &dialog;
+    dialog.exec();
+    m_configDialog = nullptr;
 }
 
 void CMainFrame::OnStart()
@@ -463,8 +469,7 @@ ICommonSettingsPage* CMainFrame::commonSettingsPage()
     return nullptr;
 }
 
-// The configuration dialog is not built yet, so it is never open.
 IConfigDialog* CMainFrame::configDialogIfOpen()
 {
-    return nullptr;
+    return m_configDialog;
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 class CBusyDlg;
+class CConfigDlg;
 class CCustomComboBox;
 class CCustomToolBar;
 class CommandLineRun;
@@ -126,6 +127,8 @@ private:
     CCustomFont m_listFont;
     std::unique_ptr<CommandLineRun> m_commandLineRun;
     QPointer<CBusyDlg> m_busyBox;
+    // The configuration dialog while Config has it open, else none.
+    CConfigDlg* m_configDialog = nullptr;
 
     bool m_configEnabled = true;
     bool m_exitEnabled = true;

@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/NamedLockGuard.h"
 
+#include <QFileInfo>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -61,6 +62,19 @@ QString timeStampLine(const char* key, const QDateTime& time)
     const QTime clock = time.time();
     return QString::asprintf("%s=%04d-%02d-%02d %02d:%02d:%02d", key, date.year(), date.month(), date.day(),
                              clock.hour(), clock.minute(), clock.second());
+}
+
+// The configuration dialog's log says plainly why the chosen file was refused.
+QString PackageRefusal(const QString& path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("No VKB file has been chosen.");
+    const QFileInfo file(path);
+    if (!file.exists())
+        return QStringLiteral("The VKB file does not exist: %1").arg(path);
+    if (!file.isFile() || !file.isReadable())
+        return QStringLiteral("The VKB file cannot be read: %1").arg(path);
+    return QStringLiteral("The file is not a VKB package (its header names no phone model): %1").arg(path);
 }
 
 } // namespace
@@ -168,6 +182,7 @@ int DownloadController::StartSession(int mode)
     readSessionPaths();
     if (m_packagePath.isEmpty() || !ReadPackageModel(m_packagePath, m_modelName)) {
         LogMessage(QStringLiteral("Could not find the VKB file path in UserConfig.xml!"), 2);
+        ConfigMessage(PackageRefusal(m_packagePath), 2);
         return 0;
     }
     m_mode = mode;
@@ -181,6 +196,7 @@ int DownloadController::StartSession(int mode)
     EngineBinding& engine = EngineBinding::instance();
     if (!engine.BindEngine({m_packagePath, m_imagePath, m_role, m_options})) {
         LogMessage(engine.lastError(), 2);
+        ConfigMessage(engine.lastError(), 2);
         return 0;
     }
     if (IsCommandLineMode()) {

@@ -1,0 +1,210 @@
+#include "views/config/ConfigDlg.h"
+
+#include "download/ProcessGlobals.h"
+#include "views/BusyDlg.h"
+#include "views/config/SelDownFileDlg.h"
+#include "views/config/SetProfileDlg.h"
+#include "widgets/CustomFont.h"
+#include "widgets/ResourceImage.h"
+#include "widgets/XButtonXP.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QSizeGrip>
+
+namespace {
+
+constexpr QSize kTemplateDialogUnits(316, 180);
+constexpr QSize kButtonSize(100, 30);
+constexpr int kOkRightGap = 150;
+constexpr int kCancelGap = 40;
+constexpr int kTabMargin = 5;
+
+// Dialog units to pixels by the dialog font, as a dialog template is sized.
+QSize TemplateSize(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    return {kTemplateDialogUnits.width() * metrics.averageCharWidth() / 4,
+            kTemplateDialogUnits.height() * metrics.height() / 8};
+}
+
+} // namespace
+
+struct CConfigDlg::Texts {
+    QString title;
+    QString fileTab;
+    QString profileTab;
+    QString fontFace;
+    int fontHeight;
+    QString ok;
+    QString cancel;
+};
+
+const CConfigDlg::Texts& CConfigDlg::TextsForLanguage()
+{
+    static const Texts english{QStringLiteral("Download Configuration"), QStringLiteral("Set Download Files"),
+        QStringLiteral("Download setting"), QStringLiteral("Arial"), -12, QStringLiteral("Apply"),
+        QStringLiteral("Cancel")};
+    static const Texts chinese{QStringLiteral("下载配置"), QStringLiteral("设置下载文件"), QStringLiteral("下载配置"),
+        QStringLiteral("微软雅黑"), -13, QStringLiteral("应用"), QStringLiteral("取消")};
+    return g_nLanguage == 1 ? english : chinese;
+}
+
+CConfigDlg::CConfigDlg(QWidget* parent)
+    : QDialog(parent)
+{
+    const Texts& texts = TextsForLanguage();
+    setWindowTitle(texts.title);
+    setWindowIcon(ResourceImage::Icon(128));
+    CreateTabs(texts);
+    CreateButtons(texts);
+    m_sizeGrip = new QSizeGrip(this);
+    m_sizeGrip->setObjectName(QStringLiteral("id50"));
+    setMinimumSize(kMinimumSize);
+    resize(TemplateSize(font()).expandedTo(kMinimumSize));
+}
+
+CConfigDlg::~CConfigDlg()
+{
+    delete m_busyBox;
+}
+
+void CConfigDlg::CreateTabs(const Texts& texts)
+{
+    m_tabs = new TabCtrlEx<TabCtrlStyle_VS2003_bars_custom1>();
+    m_tabs->Create(this, true, QRect(), kTabStripId);
+    m_tabPictures.Add(ResourceImage::Icon(356));
+    m_tabPictures.Add(ResourceImage::Icon(387));
+    m_tabs->SetImageLists(&m_tabPictures, &m_tabPictures);
+    CCustomFont font;
+    font.CreateFont(texts.fontFace, texts.fontHeight, 700);
+    m_tabs->SetFontNormal(font.GetFont());
+    m_tabs->SetFontSelect(font.GetFont());
+    m_tabs->SetBehavior(TabCtrl::BehaviorScroll);
+
+    m_fileSelection = new CSelDownFileDlg(m_tabs);
+    m_profile = new CSetProfileDlg(m_tabs);
+    m_tabs->AddTab(m_fileSelection, texts.fileTab, 0);
+    m_tabs->AddTab(m_profile, texts.profileTab, 1);
+    m_tabs->Update();
+}
+
+void CConfigDlg::CreateButtons(const Texts& texts)
+{
+    auto makeButton = [this](int id, int picture, const QString& text) {
+        auto* button = new CXButtonXP(this);
+        button->setObjectName(QStringLiteral("id%1").arg(id));
+        button->SetIcon(ResourceImage::Bitmap(picture));
+        button->setText(text);
+        button->setAutoDefault(false);
+        button->resize(kButtonSize);
+        return button;
+    };
+    m_ok = makeButton(1026, 358, texts.ok);
+    m_cancel = makeButton(1027, 357, texts.cancel);
+    m_ok->setEnabled(false);
+    connect(m_ok, &QPushButton::clicked, this, &CConfigDlg::OnOk);
+    connect(m_cancel, &QPushButton::clicked, this, &CConfigDlg::close);
+}
+
+void CConfigDlg::OnOk()
+{
+    m_fileSelection->ApplySelection();
+    m_profile->SaveProfilePage();
+    m_profile->HandOverOptions();
+    m_fileSelection->StartVerification();
+}
+
+void CConfigDlg::EnableConfigOk(bool enabled)
+{
+    m_ok->setEnabled(enabled);
+}
+
+void CConfigDlg::SetConfigEnabled(bool enabled)
+{
+    m_closable = enabled;
+    m_ok->setEnabled(enabled);
+    m_cancel->setEnabled(enabled);
+    m_fileSelection->EnableBrowse(enabled);
+    if (!enabled && !m_busyBox) {
+        m_busyBox = new CBusyDlg(this);
+        m_busyBox->Create();
+    } else if (enabled && m_busyBox) {
+        m_busyBox->close();
+        m_busyBox->deleteLater();
+        m_busyBox = nullptr;
+    }
+    m_profile->EnableForRole(enabled);
+}
+
+void CConfigDlg::ConfigMessage(const QString& text, int level)
+{
+    m_fileSelection->AddLogLine(text, level);
+}
+
+// The controller's close request goes through even while the operator may not close.
+void CConfigDlg::CloseConfig()
+{
+    m_closable = true;
+    done(QDialog::Rejected);
+}
+
+QWidget* CConfigDlg::BusyBox() const
+{
+    return m_busyBox;
+}
+
+// While the verification runs neither Escape nor the title bar's close ends the dialog.
+void CConfigDlg::reject()
+{
+    if (m_closable)
+        QDialog::reject();
+}
+
+void CConfigDlg::closeEvent(QCloseEvent* event)
+{
+    if (m_closable)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void CConfigDlg::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    if (m_firstPaint) {
+        m_firstPaint = false;
+        m_fileSelection->ReevaluateEdits();
+    }
+}
+
+void CConfigDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    LayoutControls();
+    CentreBusyBox();
+}
+
+void CConfigDlg::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    CentreBusyBox();
+}
+
+void CConfigDlg::LayoutControls()
+{
+    const QRect client = rect();
+    const QPoint okTopLeft(client.right() + 1 - m_ok->width() - kOkRightGap,
+                           int(0.98 * (client.bottom() + 1 - m_ok->height())));
+    m_ok->move(okTopLeft);
+    m_cancel->move(m_ok->geometry().right() + 1 + kCancelGap, int(0.98 * (client.bottom() + 1 - m_cancel->height())));
+    m_tabs->setGeometry(QRect(QPoint(kTabMargin, kTabMargin), QPoint(client.right() - kTabMargin, okTopLeft.y() - 10)));
+    const QSize grip = m_sizeGrip->sizeHint();
+    m_sizeGrip->setGeometry(QRect(client.bottomRight() - QPoint(grip.width(), grip.height()) + QPoint(1, 1), grip));
+}
+
+void CConfigDlg::CentreBusyBox()
+{
+    if (m_busyBox)
+        m_busyBox->CentreOnParent();
+}

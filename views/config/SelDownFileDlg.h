@@ -1,0 +1,80 @@
+#pragma once
+#include "config/PublicFunction.h"
+#include "config/XMLConfig.h"
+#include "widgets/CustomFont.h"
+#include "widgets/ImageList.h"
+
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+class CXButtonXP;
+class DownloadController;
+class QLabel;
+class QLineEdit;
+namespace ListCtrlEx {
+class CListCtrlEx;
+}
+
+// The configuration dialog's first page: the package and the optional GPS image to
+// download, the product catalogue's version, and the log of the verification that
+// runs once the configuration is applied.
+class CSelDownFileDlg : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kControlId = 3094;
+
+    explicit CSelDownFileDlg(QWidget* parent = nullptr);
+    ~CSelDownFileDlg() override;
+
+    // Stores the two paths in UserConfig.xml and reports them to the windows.
+    void ApplySelection();
+    // Asks the controller to verify the stored package. False when the session
+    // could not start: the dialog then stays usable and the log says why.
+    bool StartVerification();
+    // Kind 0 and 1 show their own picture; any other kind shows picture 2.
+    void AddLogLine(const QString& text, int kind);
+    // Runs the text-change rule for the package edit, then for the image edit.
+    void ReevaluateEdits();
+    void EnableBrowse(bool enabled);
+
+    QString BannerText() const { return m_bannerText; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Texts;
+    static const Texts& TextsForLanguage();
+
+    void CreateControls(const Texts& texts);
+    void CreateLogList(const Texts& texts);
+    void LoadCatalogues(const Texts& texts);
+    void LayoutControls();
+    int PlacePathRow(QLabel* label, QLineEdit* edit, CXButtonXP* browse, int top);
+    void BrowseInto(QLineEdit* edit, const QStringList& names, const QStringList& extensions);
+    void ApplyTextChangeRule(const QLineEdit* edit, const QLineEdit* other);
+    void StorePaths(const QString& package, const QString& image);
+
+    CPublicFunction m_utilities;
+    CCustomFont m_font;
+    CImageList m_pictures{18, 18};
+    CXMLConfig m_productCatalogue;
+    CXMLConfig m_deviceCatalogue;
+    QString m_bannerText;
+    QString m_userConfigPath;
+    // Shown as the selected device; nothing on this page chooses one.
+    QString m_deviceText;
+    DownloadController* m_controller = nullptr;
+    QRect m_banner;
+
+    QLabel* m_packageLabel = nullptr;
+    QLabel* m_imageLabel = nullptr;
+    QLineEdit* m_packageEdit = nullptr;
+    QLineEdit* m_imageEdit = nullptr;
+    CXButtonXP* m_browsePackage = nullptr;
+    CXButtonXP* m_browseImage = nullptr;
+    ListCtrlEx::CListCtrlEx* m_log = nullptr;
+};

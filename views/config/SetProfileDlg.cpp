@@ -1,0 +1,240 @@
+#include "views/config/SetProfileDlg.h"
+
+#include "config/UserConfig.h"
+#include "download/DownloadController.h"
+#include "download/ProcessGlobals.h"
+#include "widgets/ColorStaticST.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+
+namespace {
+
+constexpr int kFlagCount = CSetProfileDlg::kFlagCount;
+using FlagSet = unsigned;
+constexpr FlagSet kAllFlags = (1u << kFlagCount) - 1;
+
+constexpr FlagSet Flags(std::initializer_list<int> indexes)
+{
+    FlagSet set = 0;
+    for (int index : indexes)
+        set |= 1u << index;
+    return set;
+}
+
+constexpr bool Holds(FlagSet set, int index)
+{
+    return (set >> index) & 1u;
+}
+
+// The flags by position in the profile's order.
+constexpr std::array<int32_t DownloadOptions::*, kFlagCount> kFlagFields{&DownloadOptions::DownLoadVKB,
+    &DownloadOptions::DownloadRES, &DownloadOptions::CKPhoneName, &DownloadOptions::CKeMMC, &DownloadOptions::CKFuse,
+    &DownloadOptions::CKInstrument, &DownloadOptions::DownLK, &DownloadOptions::DownSystem,
+    &DownloadOptions::DownUserdata};
+
+// Positions of the flags shown in each group, as laid out from the top.
+constexpr int kFilesFirst = 0, kFilesCount = 2;
+constexpr int kFeaturesFirst = 2, kFeaturesCount = 4;
+constexpr int kAreasFirst = 6, kAreasCount = 3;
+
+constexpr QSize kBoxSize(191, 16);
+constexpr int kBoxStep = 31;
+constexpr int kInset = 25;
+
+struct BoxText {
+    const char16_t* english;
+    const char16_t* chinese;
+};
+
+constexpr std::array<BoxText, kFlagCount> kBoxTexts{{
+    {u"Download VKB File", u"下载VKB文件"},
+    {u"Download RES image", u"下载资源文件"},
+    {u"Check device name", u"机型防呆"},
+    {u"Check eMMC CID", u"eMMC固件防呆"},
+    {u"Check fuse info", u"熔丝防呆"},
+    {u"Check instruments info", u"器件兼容防呆"},
+    {u"Download LK", u"下载LK分区"},
+    {u"Download System", u"下载System分区"},
+    {u"Download Userdata", u"下载Userdata分区"},
+}};
+
+QString Text(const BoxText& text)
+{
+    return QString::fromUtf16(g_nLanguage == 1 ? text.english : text.chinese);
+}
+
+} // namespace
+
+// Which boxes a role finds disabled, which the dialog's enable relay switches, which
+// flags are read from the boxes on save and which are saved as set whatever the boxes say.
+struct CSetProfileDlg::RoleRule {
+    FlagSet disabledAtOpen;
+    FlagSet switchedByRelay;
+    FlagSet readOnSave;
+    FlagSet forcedOnSave;
+};
+
+const CSetProfileDlg::RoleRule& CSetProfileDlg::RuleForRole(int role)
+{
+    static constexpr FlagSet packages = Flags({0, 1});
+    static constexpr FlagSet checks = Flags({2, 3, 4, 5});
+    static constexpr FlagSet areas = Flags({6, 7, 8});
+    static constexpr std::array<RoleRule, 5> rules{{
+        {0, 0, 0, 0},                                                    // no role
+        {packages | areas, packages | checks, packages | checks, areas}, // SMT
+        {kAllFlags, packages, packages, checks | areas},                 // Assembly
+        {0, kAllFlags, kAllFlags, 0},                                    // Developer
+        {checks | areas, packages, packages, checks | areas},            // Customer
+    }};
+    return rules[role >= 1 && role <= 4 ? role : 0];
+}
+
+CSetProfileDlg::CSetProfileDlg(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("id%1").arg(kControlId));
+    CreateControls();
+    m_userConfigPath = UserConfigPath();
+    SetAllBoxes();
+    DisableBoxesOfRole();
+    LoadSavedProfile();
+    if (m_noSavedProfile)
+        SetAllBoxes();
+    m_controller = &DownloadController::Instance();
+}
+
+void CSetProfileDlg::CreateControls()
+{
+    auto makeGroup = [this](int id, const char16_t* english, const char16_t* chinese) {
+        auto* group = new QGroupBox(Text({english, chinese}), this);
+        group->setObjectName(QStringLiteral("id%1").arg(id));
+        return group;
+    };
+    m_filesGroup = makeGroup(1050, u"Configure download files", u"下载文件配置");
+    m_featuresGroup = makeGroup(1051, u"Configure control features", u"下载防呆配置");
+    m_areasGroup = makeGroup(3, u"Configure download areas", u"下载分区配置");
+    for (int flag = 0; flag < kFlagCount; ++flag) {
+        auto* box = new QCheckBox(Text(kBoxTexts[flag]), this);
+        box->setObjectName(QStringLiteral("id%1").arg(kBoxIds[flag]));
+        box->resize(kBoxSize);
+        m_boxes[flag] = box;
+    }
+    const bool english = g_nLanguage == 1;
+    m_noteFont.CreateFont(QStringLiteral("Microsoft Sans Serif"), english ? 20 : 25, 400);
+    m_qualcommNote = CreateNote(1056, Text({u"These configuration only support Qualcomm platform.", u"此配置页仅限高通平台使用"}));
+    m_velmarNote = CreateNote(1057, Text({u"Invalid in Velmar 2.0 (download system or download userdata)",
+                                          u"使用Velmar 2.0打包時此項失效(是否下載system,userdata)"}));
+}
+
+CColorStaticST* CSetProfileDlg::CreateNote(int id, const QString& text)
+{
+    auto* note = new CColorStaticST(this);
+    note->setObjectName(QStringLiteral("id%1").arg(id));
+    note->setText(text);
+    note->SetBkColor(QColor(0, 250, 250));
+    QFont font = m_noteFont.GetFont();
+    font.setStyleHint(QFont::SansSerif);
+    note->setFont(font);
+    return note;
+}
+
+void CSetProfileDlg::SetAllBoxes()
+{
+    if (g_nUserRole < 1 || g_nUserRole > 4)
+        return;
+    for (QCheckBox* box : m_boxes)
+        box->setChecked(true);
+}
+
+void CSetProfileDlg::DisableBoxesOfRole()
+{
+    const FlagSet disabled = RuleForRole(g_nUserRole).disabledAtOpen;
+    for (int flag = 0; flag < kFlagCount; ++flag)
+        m_boxes[flag]->setEnabled(!Holds(disabled, flag));
+}
+
+void CSetProfileDlg::LoadSavedProfile()
+{
+    const ProfileRead outcome = ReadSavedProfile(m_userConfigPath, ProfileReader::ProfilePage,
+        [this](const QStringList& optionStrings) { return ApplyByPosition(optionStrings); });
+    m_noSavedProfile = outcome == ProfileRead::NoSavedProfile;
+}
+
+// Only the boxes the role lets the operator change take the saved values.
+bool CSetProfileDlg::ApplyByPosition(const QStringList& optionStrings)
+{
+    const std::optional<DownloadOptions> saved = OptionsByPosition(optionStrings);
+    if (!saved)
+        return false;
+    for (int flag = 0; flag < kFlagCount; ++flag) {
+        if (m_boxes[flag]->isEnabled())
+            m_boxes[flag]->setChecked((*saved).*kFlagFields[flag] != 0);
+    }
+    return true;
+}
+
+void CSetProfileDlg::EnableForRole(bool enabled)
+{
+    const FlagSet switched = RuleForRole(g_nUserRole).switchedByRelay;
+    for (int flag = 0; flag < kFlagCount; ++flag) {
+        if (Holds(switched, flag))
+            m_boxes[flag]->setEnabled(enabled);
+    }
+}
+
+void CSetProfileDlg::SaveProfilePage()
+{
+    const RoleRule& rule = RuleForRole(g_nUserRole);
+    for (int flag = 0; flag < kFlagCount; ++flag) {
+        if (Holds(rule.readOnSave, flag))
+            m_options.*kFlagFields[flag] = m_boxes[flag]->isChecked() ? 1 : 0;
+        if (Holds(rule.forcedOnSave, flag))
+            m_options.*kFlagFields[flag] = 1;
+    }
+    SaveProfile(m_userConfigPath, m_options);
+}
+
+void CSetProfileDlg::HandOverOptions()
+{
+    m_controller->SetOptions(m_options);
+}
+
+void CSetProfileDlg::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayoutControls();
+}
+
+void CSetProfileDlg::LayoutControls()
+{
+    const int w = width();
+    const int h = height();
+    const QRect files(QPoint(30, 15), QPoint(25 + (w - 60) / 2, 15 + int(0.3 * (h - 30))));
+    const int areasTop = files.top() + files.height() + 10;
+    const QRect areas(QPoint(files.left(), areasTop),
+                      QPoint(files.right(), 17 + int(3.3 * (files.bottom() - 15))));
+    const QRect features(QPoint(files.right() + 10, files.top()), QPoint(files.right() + 10 + files.width(), areas.bottom()));
+    m_filesGroup->setGeometry(files);
+    m_areasGroup->setGeometry(areas);
+    m_featuresGroup->setGeometry(features);
+
+    PlaceBoxes(m_filesGroup, 16, kFilesFirst, kFilesCount);
+    PlaceBoxes(m_featuresGroup, 20, kFeaturesFirst, kFeaturesCount);
+    PlaceBoxes(m_areasGroup, 20, kAreasFirst, kAreasCount);
+
+    const QRect lastArea = m_boxes[kAreasFirst + kAreasCount - 1]->geometry();
+    m_velmarNote->setGeometry(QRect(QPoint(lastArea.left(), lastArea.bottom() + 1 + kBoxStep - kBoxSize.height()),
+                                    QPoint(areas.right() - kInset, areas.bottom() - 15)));
+    m_qualcommNote->setGeometry(QRect(QPoint(features.left() + kInset, features.bottom() - 100),
+                                      QPoint(features.right() - kInset, features.bottom() - kInset)));
+}
+
+void CSetProfileDlg::PlaceBoxes(const QGroupBox* group, int firstOffset, int first, int count)
+{
+    const QRect area = group->geometry();
+    for (int i = 0; i < count; ++i) {
+        QCheckBox* box = m_boxes[first + i];
+        box->setGeometry(QRect(QPoint(area.left() + kInset, area.top() + firstOffset + i * kBoxStep), kBoxSize));
+    }
+}
