@@ -381,15 +381,19 @@ void DownloadSessionTest::commandLineModeDownloadsWithoutVerifying()
 void DownloadSessionTest::sessionStartNeedsAReadablePackage_data()
 {
     QTest::addColumn<QString>("setup");
-    QTest::newRow("no configuration file") << "no file";
-    QTest::newRow("empty VKB_PATH") << "empty";
-    QTest::newRow("package missing") << "missing";
-    QTest::newRow("header not recognised") << "unrecognised";
+    // What the configuration dialog's log is told.
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("no configuration file") << "no file" << "No VKB file has been chosen.";
+    QTest::newRow("empty VKB_PATH") << "empty" << "No VKB file has been chosen.";
+    QTest::newRow("package missing") << "missing" << "The VKB file does not exist: %1gone.vkb";
+    QTest::newRow("header not recognised") << "unrecognised"
+                                           << "The file is not a VKB package (its header names no phone model): %1libMarlow.so";
 }
 
 void DownloadSessionTest::sessionStartNeedsAReadablePackage()
 {
     QFETCH(QString, setup);
+    QFETCH(QString, refusal);
     if (setup == QLatin1String("empty"))
         m_folder->writeUserConfig(QString(), QString());
     else if (setup == QLatin1String("missing"))
@@ -398,7 +402,8 @@ void DownloadSessionTest::sessionStartNeedsAReadablePackage()
         m_folder->writeUserConfig(m_folder->enginePath(), QString());
 
     QCOMPARE(controller().StartSession(0), 0);
-    QCOMPARE(m_windows->journal, QStringList{"AddMessage(Could not find the VKB file path in UserConfig.xml!, 2)"});
+    QCOMPARE(m_windows->journal, (QStringList{"AddMessage(Could not find the VKB file path in UserConfig.xml!, 2)",
+                                              QStringLiteral("ConfigMessage(%1, 2)").arg(refusal.arg(m_folder->path()))}));
     QVERIFY(!engine().isLoaded());
     QVERIFY(m_messageBoxes.texts().isEmpty());
 }
@@ -431,9 +436,12 @@ void DownloadSessionTest::missingEngineLeavesTheCommandsDisabled()
     QCOMPARE(controller().StartSession(0), 0);
     QCOMPARE(m_messageBoxes.texts(), QStringList{"Fatal error: load download library failed!"});
     QCOMPARE(m_windows->calls(QStringLiteral("SetCommandsEnabled")), QStringList{"SetCommandsEnabled(0)"});
-    const QString reason = m_windows->journal.last();
-    QVERIFY2(reason.startsWith(QStringLiteral("AddMessage(The engine library could not be loaded: ")) && reason.endsWith(QStringLiteral(", 2)")),
-             qPrintable(reason));
+    const QStringList reasons = m_windows->journal.mid(m_windows->journal.size() - 2);
+    for (const QString& relay : {QStringLiteral("AddMessage"), QStringLiteral("ConfigMessage")}) {
+        const QString reason = reasons.value(relay == QLatin1String("AddMessage") ? 0 : 1);
+        QVERIFY2(reason.startsWith(relay + QStringLiteral("(The engine library could not be loaded: ")) && reason.endsWith(QStringLiteral(", 2)")),
+                 qPrintable(reason));
+    }
 }
 
 void DownloadSessionTest::emptyImagePathKeepsThePreviousOne()
