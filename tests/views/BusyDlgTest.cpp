@@ -87,7 +87,11 @@ void BusyDlgTest::whiteIsTheTransparentColour()
 
 void BusyDlgTest::missingPictureLeavesTheBoxEmpty()
 {
-    QFile::remove(m_pictures.filePath(QStringLiteral("gif/354.gif")));
+    // The program carries a busy picture of its own; one the box cannot read stands in for none.
+    QFile unreadable(m_pictures.filePath(QStringLiteral("gif/354.gif")));
+    QVERIFY(unreadable.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    unreadable.write("not a picture");
+    unreadable.close();
     QWidget frame;
     frame.show();
     CBusyDlg box(&frame);
