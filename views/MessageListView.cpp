@@ -30,13 +30,21 @@ CMessageListView::CMessageListView(GeneralMessageModel* model, QWidget* parent)
             [this](const QModelIndex&, int first, int last) { OnRowsInserted(first, last); });
     connect(model, &QAbstractItemModel::rowsRemoved, this, &CMessageListView::OnRowsRemoved);
     connect(m_header, &QHeaderView::sectionResized, this, &CMessageListView::UpdateGeometries);
-    UpdateGeometries();
+    UpdateRowHeight();
 }
 
-int CMessageListView::RowHeight() const
+void CMessageListView::SetImageList(const CImageList& images)
+{
+    m_images = images;
+    UpdateRowHeight();
+}
+
+// Kept, not measured per row: adding a row asks for it several times.
+void CMessageListView::UpdateRowHeight()
 {
     const int image = m_images ? m_images->GetImageSize().height() : 0;
-    return qMax(fontMetrics().height(), image) + 4;
+    m_rowHeight = qMax(fontMetrics().height(), image) + 4;
+    UpdateGeometries();
 }
 
 void CMessageListView::SelectRow(int row)
@@ -168,7 +176,7 @@ void CMessageListView::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange)
-        UpdateGeometries();
+        UpdateRowHeight();
 }
 
 void CMessageListView::OnRowsInserted(int first, int last)

@@ -17,9 +17,9 @@ class CMessageListView : public QAbstractScrollArea {
 public:
     CMessageListView(GeneralMessageModel* model, QWidget* parent = nullptr);
 
-    void SetImageList(const CImageList& images) { m_images = images; }
+    void SetImageList(const CImageList& images);
     QHeaderView* Header() const { return m_header; }
-    int RowHeight() const;
+    int RowHeight() const { return m_rowHeight; }
     int SelectedRow() const { return m_selected; }
     void SelectRow(int row);
     // Scrolls so that the row is entirely in sight.
@@ -41,12 +41,14 @@ protected:
 private:
     void OnRowsInserted(int first, int last);
     void OnRowsRemoved();
+    void UpdateRowHeight();
     void UpdateGeometries();
     void PaintRow(QPainter& painter, int row, int top) const;
 
     GeneralMessageModel* m_model;
     QHeaderView* m_header;
     std::optional<CImageList> m_images;
+    int m_rowHeight = 0;
     int m_selected = -1;
     int m_paints = 0;
 };
