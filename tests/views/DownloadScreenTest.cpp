@@ -5,10 +5,12 @@
 #include "tests/support/ManualClock.h"
 #include "tests/views/ScreenPanes.h"
 #include "views/DownloadCellsWnd.h"
+#include "views/DownloadSettingsView.h"
 #include "views/GeneralMessageModel.h"
 #include "views/MessageListView.h"
 #include "views/ProgressWnd.h"
 #include "views/ZARVPromptWnd.h"
+#include "views/records/MessageLoggerDlg.h"
 #include "widgets/CustomToolBar.h"
 #include "widgets/ListCtrlEx.h"
 
@@ -227,6 +229,8 @@ void DownloadScreenTest::repeatedProgressCausesNoRepaint()
 
 void DownloadScreenTest::clickingACellShowsItsPage()
 {
+    m_panes->settings->SelectPage(0);
+    QCOMPARE(m_panes->settings->GetTabStrip()->GetSel(), m_panes->settings->GetCommonSettingTab());
     CCustomToolBar* toolbar = m_panes->grid->ToolBar();
     QVERIFY(toolbar->GetButton(9010)->isChecked());
     QToolButton* cell5 = toolbar->GetButtonWidget(9015);
@@ -236,7 +240,9 @@ void DownloadScreenTest::clickingACellShowsItsPage()
 
     for (int cell = 0; cell < 8; ++cell)
         QCOMPARE(toolbar->GetButton(9010 + cell)->isChecked(), cell == 5);
-    QCOMPARE(m_panes->journal, (QStringList{QStringLiteral("ShowPage(5)"), QStringLiteral("SelectPage(1)")}));
+    CDownloadSettingsView* settings = m_panes->settings;
+    QCOMPARE(settings->GetTabStrip()->GetSel(), settings->GetMessageLoggerTab());
+    QCOMPARE(settings->GetMessageLoggerPage()->CurrentPage(), 5);
 }
 
 void DownloadScreenTest::cellStatusMessagesAndOddValues_data()

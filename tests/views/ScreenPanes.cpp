@@ -2,8 +2,10 @@
 
 #include "download/DownloadController.h"
 #include "views/DownloadCellsWnd.h"
+#include "views/DownloadSettingsView.h"
 #include "views/ProgressWnd.h"
 #include "views/ZARVPromptWnd.h"
+#include "views/records/MessageLoggerDlg.h"
 #include "widgets/ResourceImage.h"
 
 #include <QDir>
@@ -12,8 +14,11 @@
 ScreenPanes::ScreenPanes()
     : grid(new CDownloadCellsWnd(this))
     , progress(new CProgressWnd(this))
+    , settings(new CDownloadSettingsView(this))
     , prompt(new CZARVPromptWnd(this))
 {
+    if (!settings->Create(this))
+        qFatal("the settings view could not be made");
     resize(1280, 640);
     DownloadController::SetMainFrame(this);
 }
@@ -38,6 +43,26 @@ IProgressWindow* ScreenPanes::progressWindow()
     return progress;
 }
 
+ISettingsView* ScreenPanes::settingsView()
+{
+    return settings;
+}
+
+void ScreenPanes::AppendCellMessage(int cell, const QString& text, RgbColour colour)
+{
+    settings->GetMessageLoggerPage()->Model().AppendCellMessage(cell, text, colour);
+}
+
+void ScreenPanes::ShowPage(int cell)
+{
+    settings->GetMessageLoggerPage()->Model().ShowPage(cell);
+}
+
+void ScreenPanes::ClearCellPage(int cell)
+{
+    settings->GetMessageLoggerPage()->Model().ClearCellPage(cell);
+}
+
 void ScreenPanes::resizeEvent(QResizeEvent*)
 {
     // The main frame's proportions: the top area 61.8 %, the grid row 80 pixels.
@@ -45,6 +70,7 @@ void ScreenPanes::resizeEvent(QResizeEvent*)
     const int left = width() * 3 / 10;
     progress->setGeometry(0, 0, left, top);
     grid->setGeometry(left + 1, 0, width() - left - 1, 80);
+    settings->setGeometry(left + 1, 81, width() - left - 1, top - 81);
     prompt->setGeometry(0, top + 1, width(), height() - top - 1);
 }
 

@@ -7,37 +7,37 @@
 #include <QWidget>
 
 class CDownloadCellsWnd;
+class CDownloadSettingsView;
 class CProgressWnd;
 class CZARVPromptWnd;
 
-// The real cell grid, progress window and prompt window in one window that
-// hands them to the download controller as the main frame does. The cell pages
-// and the settings view are stand-ins that write what they are asked into a
-// journal ("ShowPage(5)", "SelectPage(1)").
-class ScreenPanes : public QWidget, public IMainFrame, public ICellPages, public ISettingsView {
+// The real cell grid, progress window, settings view and prompt window in one
+// window that hands them to the download controller as the main frame does.
+// The cell pages are the message logger page's, reached through the relay.
+class ScreenPanes : public QWidget, public IMainFrame, public ICellPages {
 public:
     ScreenPanes();
     ~ScreenPanes() override;
 
     CDownloadCellsWnd* grid;
     CProgressWnd* progress;
+    CDownloadSettingsView* settings;
     CZARVPromptWnd* prompt;
-    QStringList journal;
 
     IMainFrameCommands* commands() override { return nullptr; }
     IPromptList* promptList() override;
     ICellPages* cellPages() override { return this; }
     ICellGrid* cellGrid() override;
     IProgressWindow* progressWindow() override;
-    ISettingsView* settingsView() override { return this; }
+    ISettingsView* settingsView() override;
     ICommonSettingsPage* commonSettingsPage() override { return nullptr; }
     IConfigDialog* configDialogIfOpen() override { return nullptr; }
 
-    void AppendCellMessage(int, const QString&, RgbColour) override {}
-    void ShowPage(int cell) override { journal << QStringLiteral("ShowPage(%1)").arg(cell); }
-    void ClearCellPage(int) override {}
+    void AppendCellMessage(int cell, const QString& text, RgbColour colour) override;
+    void ShowPage(int cell) override;
+    void ClearCellPage(int cell) override;
+    // Records are not what these tests look at.
     void WriteRecords(int, const QString&, bool) override {}
-    void SelectPage(int index) override { journal << QStringLiteral("SelectPage(%1)").arg(index); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
