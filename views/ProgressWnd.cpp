@@ -80,7 +80,8 @@ void CProgressWnd::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_list->setGeometry(0, kCaptionHeight, width(), qMax(0, height() - kCaptionHeight));
-    m_list->setColumnWidth(1, qMax(0, width() - m_list->columnWidth(0)));
+    // The list's client area, inside its frame: the bar column ends at its edge.
+    m_list->setColumnWidth(1, qMax(0, m_list->maximumViewportSize().width() - m_list->columnWidth(0)));
 }
 
 void CProgressWnd::ShowCellState(int cell, int state)

@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -344,7 +345,9 @@ void DownloadScreenTest::textsAndNamesFollowTheLanguageAtCreation()
     QCOMPARE(header->sectionSize(0), 100);
     QCOMPARE(header->sectionSize(1), panes.prompt->width() - 100 - 20);
     QCOMPARE(panes.progress->List()->columnWidth(0), 80);
-    QCOMPARE(panes.progress->List()->columnWidth(1), panes.progress->width() - 80);
+    CListCtrlEx* progressList = panes.progress->List();
+    QCOMPARE(progressList->columnWidth(1), progressList->width() - 2 * progressList->frameWidth() - 80);
+    QVERIFY(!progressList->horizontalScrollBar()->isVisible());
     QCOMPARE(panes.prompt->List()->geometry().top(), bar->height() + 1);
 }
 
