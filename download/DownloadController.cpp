@@ -205,8 +205,7 @@ int DownloadController::StartSession(int mode)
         return 1;
     }
     engine.InitDownloadObj();
-    StartVerificationWorker();
-    return 1;
+    return StartVerificationWorker() ? 1 : 0;
 }
 
 // Empty or missing values keep the previous paths; the accessor's error texts are
@@ -227,15 +226,20 @@ void DownloadController::readSessionPaths()
     config.CloseFile();
 }
 
-void DownloadController::StartVerificationWorker()
+bool DownloadController::StartVerificationWorker()
 {
-    EngineBinding::instance().startWorker([] {
+    const bool started = EngineBinding::instance().startWorker([] {
         EngineBinding& engine = EngineBinding::instance();
         if (engine.enterUnlessReleasing(nullptr))
             engine.VerifyDataofVKB();
     });
+    if (!started)
+        ReportWorkerNotStarted();
+    return started;
 }
 
+// A faulty engine may report a passed verification any number of times, and
+// Start may be pressed in download mode: one download worker at a time.
 void DownloadController::StartDownloadWorker()
 {
     if (m_leaving == Leaving::Waiting) {
@@ -243,11 +247,18 @@ void DownloadController::StartDownloadWorker()
         return;
     }
     m_leaving = Leaving::NotAsked;
-    EngineBinding::instance().openDownloadEntry();
-    EngineBinding::instance().startWorker([this] {
+    const auto start = EngineBinding::instance().startDownloadWorker([this] {
         Clock::instance().sleep(kEnterAndLeaveDelayMilliseconds);
         EnterDownloadMode();
     });
+    if (start == EngineBinding::DownloadWorkerStart::Failed)
+        ReportWorkerNotStarted();
+}
+
+void DownloadController::ReportWorkerNotStarted()
+{
+    LogMessage(EngineBinding::instance().lastError(), 2);
+    SetCommandsEnabled(true);
 }
 
 // Runs on the download worker. Once the worker is admitted it touches nothing of

@@ -110,8 +110,9 @@ private:
     IConfigDialog* configDialog() const;
     void forgetWindows();
     void readSessionPaths();
-    void StartVerificationWorker();
+    bool StartVerificationWorker();
     void StartDownloadWorker();
+    void ReportWorkerNotStarted();
     void EnterDownloadMode();
     void FinishStop();
     void StopEngineNow();

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <chrono>
+#include <system_error>
 #include <thread>
 
 #include <dlfcn.h>
@@ -118,6 +119,7 @@ void EngineBinding::ReleaseEngine()
     {
         std::lock_guard<std::mutex> lock(m_workerMutex);
         m_releasing = true;
+        m_workersChanged.notify_all();
     }
     if (m_library)
         m_exports.ReleaseDownloadObj();
@@ -139,7 +141,7 @@ void EngineBinding::unloadLibrary()
 bool EngineBinding::waitForWorkers()
 {
     std::unique_lock<std::mutex> lock(m_workerMutex);
-    return m_workersGone.wait_for(lock, std::chrono::milliseconds(m_releaseWaitMilliseconds), [this] { return m_workers == 0; });
+    return m_workersChanged.wait_for(lock, std::chrono::milliseconds(m_releaseWaitMilliseconds), [this] { return m_workers == 0; });
 }
 
 void EngineBinding::InitDownloadObj()
@@ -150,8 +152,13 @@ void EngineBinding::InitDownloadObj()
 
 void EngineBinding::DownloadStop()
 {
-    if (m_library)
-        m_exports.DownloadStop();
+    if (!m_library)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_workerMutex);
+        m_insideWorkerStopped = true;
+    }
+    m_exports.DownloadStop();
 }
 
 void EngineBinding::VerifyDataofVKB()
@@ -170,23 +177,58 @@ void EngineBinding::DownloadCommandline()
     m_exports.DownloadCommandline(&m_params);
 }
 
-void EngineBinding::startWorker(std::function<void()> body)
+bool EngineBinding::startWorker(std::function<void()> body)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_workerMutex);
-        ++m_workers;
+    std::lock_guard<std::mutex> lock(m_workerMutex);
+    return launchWorker(std::move(body), false);
+}
+
+EngineBinding::DownloadWorkerStart EngineBinding::startDownloadWorker(std::function<void()> body)
+{
+    std::lock_guard<std::mutex> lock(m_workerMutex);
+    m_downloadEntryOpen = true;
+    if (downloadWorkerBusy())
+        return DownloadWorkerStart::AlreadyThere;
+    return launchWorker(std::move(body), true) ? DownloadWorkerStart::Started : DownloadWorkerStart::Failed;
+}
+
+// Called with the worker mutex held, so the thread is counted before it can end.
+// Starting a thread throws when the process is out of threads or memory; that is
+// reported, never let through to the event loop.
+bool EngineBinding::launchWorker(std::function<void()> body, bool download)
+{
+    try {
+        std::thread worker([this, body = std::move(body)] {
+            body();
+            workerEnded();
+        });
+        if (download)
+            m_downloadWorkerOnItsWay = worker.get_id();
+        worker.detach();
+    } catch (const std::system_error& error) {
+        m_lastError = QStringLiteral("The %1 worker could not be started: %2")
+                          .arg(download ? QStringLiteral("download") : QStringLiteral("verification"),
+                               QString::fromLocal8Bit(error.what()));
+        return false;
     }
-    std::thread([this, body = std::move(body)] {
-        body();
-        workerEnded();
-    }).detach();
+    ++m_workers;
+    return true;
 }
 
 void EngineBinding::workerEnded()
 {
     std::lock_guard<std::mutex> lock(m_workerMutex);
     --m_workers;
-    m_workersGone.notify_all();
+    if (m_downloadWorkerInside == std::this_thread::get_id())
+        m_downloadWorkerInside = std::thread::id();
+    m_workersChanged.notify_all();
+}
+
+// Called with the worker mutex held.
+bool EngineBinding::downloadWorkerBusy() const
+{
+    const std::thread::id none;
+    return m_downloadWorkerOnItsWay != none || (m_downloadWorkerInside != none && !m_insideWorkerStopped);
 }
 
 bool EngineBinding::enterUnlessReleasing(const std::function<bool()>& prepare)
@@ -195,22 +237,26 @@ bool EngineBinding::enterUnlessReleasing(const std::function<bool()>& prepare)
     return !m_releasing && m_library && (!prepare || prepare());
 }
 
-void EngineBinding::openDownloadEntry()
-{
-    std::lock_guard<std::mutex> lock(m_workerMutex);
-    m_downloadEntryOpen = true;
-}
-
 void EngineBinding::closeDownloadEntry()
 {
     std::lock_guard<std::mutex> lock(m_workerMutex);
     m_downloadEntryOpen = false;
+    m_workersChanged.notify_all();
 }
 
 bool EngineBinding::enterDownloadMode(const std::function<bool()>& prepare)
 {
-    std::lock_guard<std::mutex> lock(m_workerMutex);
-    return m_downloadEntryOpen && !m_releasing && m_library && (!prepare || prepare());
+    std::unique_lock<std::mutex> lock(m_workerMutex);
+    m_workersChanged.wait(lock, [this] {
+        return m_downloadWorkerInside == std::thread::id() || m_releasing || !m_downloadEntryOpen;
+    });
+    m_downloadWorkerOnItsWay = std::thread::id();
+    const bool admitted = m_downloadEntryOpen && !m_releasing && m_library && (!prepare || prepare());
+    if (admitted) {
+        m_downloadWorkerInside = std::this_thread::get_id();
+        m_insideWorkerStopped = false;
+    }
+    return admitted;
 }
 
 void EngineBinding::setReceiver(QObject* receiver)

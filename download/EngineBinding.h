@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 
 // The process's one binding to the engine library: the loaded library and its six
 // exports, the parameter block handed to the engine, the receiver of the engine's
@@ -54,18 +55,26 @@ public:
     void DownloadRun();
     void DownloadCommandline();
 
-    // Runs body on a detached thread that counts as a worker from now until body
-    // returns, so ReleaseEngine waits for it.
-    void startWorker(std::function<void()> body);
+    // Runs body on a detached thread that counts as a worker from the moment the
+    // thread exists until body returns, so ReleaseEngine waits for it. False when
+    // no thread could be started: lastError() tells why and nothing is counted.
+    bool startWorker(std::function<void()> body);
     // Called by a worker just before it enters the engine: runs prepare under the
     // gate unless the engine is being released or not loaded; true when the
     // worker may enter.
     bool enterUnlessReleasing(const std::function<bool()>& prepare);
-    // Download mode's own gate, ordered against Stop: a Stop closes it, so a
-    // download worker that has not entered the engine by then stays out; starting
-    // a download worker opens it. enterDownloadMode is enterUnlessReleasing that
-    // also needs the gate open.
-    void openDownloadEntry();
+
+    enum class DownloadWorkerStart { Started, AlreadyThere, Failed };
+    // The download worker: one at a time inside the engine, and none started
+    // while one is on its way in or inside and not told to stop; such a start
+    // only opens download mode's gate again (the worker on its way enters). A
+    // worker started after DownloadStop waits for the stopped one to leave the
+    // engine. Failed as startWorker.
+    DownloadWorkerStart startDownloadWorker(std::function<void()> body);
+    // Download mode's gate, ordered against Stop: a Stop closes it, so a download
+    // worker that has not entered the engine by then stays out. enterDownloadMode
+    // is enterUnlessReleasing for the download worker, which also needs the gate
+    // open and the engine free of another download worker.
     void closeDownloadEntry();
     bool enterDownloadMode(const std::function<bool()>& prepare);
 
@@ -98,7 +107,9 @@ private:
     static void keepMapped(const QByteArray& fileName);
     void unloadLibrary();
     void fillParams(const Session& session);
+    bool launchWorker(std::function<void()> body, bool download);
     void workerEnded();
+    bool downloadWorkerBusy() const;
     bool waitForWorkers();
 
     void* m_library = nullptr;
@@ -112,9 +123,14 @@ private:
     QObject* m_receiver = nullptr;
 
     std::mutex m_workerMutex;
-    std::condition_variable m_workersGone;
+    std::condition_variable m_workersChanged;
     int m_workers = 0;
     bool m_releasing = false;
     bool m_downloadEntryOpen = false;
+    // Download workers by thread; a default id is none.
+    std::thread::id m_downloadWorkerOnItsWay;
+    std::thread::id m_downloadWorkerInside;
+    bool m_insideWorkerStopped = false;
+
     int m_releaseWaitMilliseconds = kDefaultReleaseWaitMilliseconds;
 };

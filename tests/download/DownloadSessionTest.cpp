@@ -9,6 +9,7 @@
 #include "tests/download/TestEngineProbe.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ThreadsCannotStart.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -161,6 +162,10 @@ private slots:
     void closingDuringTheWaitStopsTheEngineFirst();
     void stopAtEveryPointOfTheHandOver_data();
     void stopAtEveryPointOfTheHandOver();
+    void repeatedPassedVerificationsStartOneDownloadWorker();
+    void startAfterAnIgnoredStopWaitsForTheWorkerInside();
+    void aWorkerThatCannotStartIsReported_data();
+    void aWorkerThatCannotStartIsReported();
 
 private:
     DownloadController& controller() { return DownloadController::Instance(); }
@@ -707,7 +712,8 @@ void DownloadSessionTest::stopAtEveryPointOfTheHandOver_data()
 }
 
 // A Stop before the worker enters the engine keeps it out, and the frame is left
-// as after any Stop; a Stop after entry stops the engine.
+// as after any Stop; a Stop after entry stops the engine. Either way the next
+// Start enters download mode again.
 void DownloadSessionTest::stopAtEveryPointOfTheHandOver()
 {
     QFETCH(QString, point);
@@ -741,6 +747,80 @@ void DownloadSessionTest::stopAtEveryPointOfTheHandOver()
     QCOMPARE(engine().calls(), expected);
     QCOMPARE(m_windows->messages().contains(QStringLiteral("Entering download mode...")), entered);
     QCOMPARE(m_windows->calls(QStringLiteral("SetFrameCommands")).last(), QStringLiteral("SetFrameCommands(1)"));
+
+    // A worker kept out is no longer the download worker: the next Start enters.
+    pressStart();
+    QTRY_COMPARE(engine().threadsInside(), 1);
+    QCOMPARE(engine().calls().count(QStringLiteral("DownloadRun 0")), entered ? 2 : 1);
+}
+
+// A faulty engine reports "verification passed" two hundred times, and Start is
+// pressed in download mode: one download worker enters the engine, once.
+void DownloadSessionTest::repeatedPassedVerificationsStartOneDownloadWorker()
+{
+    startVerifiedSession();
+    engine().verifyPasses(200);
+    QCOMPARE(controller().StartSession(1), 1);
+    QTRY_COMPARE(m_windows->messages().count(QStringLiteral("Verify data file Ok!")), 201);
+    QTRY_COMPARE(engine().threadsInside(), 1);
+    pressStart();
+    QTest::qWait(50);
+    QCOMPARE(engine().threadsInside(), 1);
+    QCOMPARE(engine().calls().count(QStringLiteral("DownloadRun 0")), 1);
+    QCOMPARE(m_windows->messages().count(QStringLiteral("Entering download mode...")), 1);
+}
+
+// The engine ignores DownloadStop: the next Start's worker waits until the one
+// inside has left; never two inside.
+void DownloadSessionTest::startAfterAnIgnoredStopWaitsForTheWorkerInside()
+{
+    startVerifiedSession();
+    pressStart();
+    waitInDownloadMode();
+    engine().holdInRun(true);
+    controller().OnStopPressed();
+    QTRY_VERIFY(engine().calls().contains(QStringLiteral("DownloadStop")));
+    pressStart();
+    QTest::qWait(50);
+    QCOMPARE(engine().threadsInside(), 1);
+    QCOMPARE(engine().calls().count(QStringLiteral("DownloadRun 0")), 1);
+
+    engine().letGo();
+    QTRY_COMPARE(engine().calls().count(QStringLiteral("DownloadRun 0")), 2);
+    QTRY_COMPARE(engine().threadsInside(), 1);
+}
+
+void DownloadSessionTest::aWorkerThatCannotStartIsReported_data()
+{
+    QTest::addColumn<bool>("verified");
+    QTest::addColumn<QString>("worker");
+    QTest::newRow("verification worker") << false << "verification";
+    QTest::newRow("download worker") << true << "download";
+}
+
+// Out of threads: the start is reported in the general list and the commands are
+// usable; once threads can start again, Start works.
+void DownloadSessionTest::aWorkerThatCannotStartIsReported()
+{
+    QFETCH(bool, verified);
+    QFETCH(QString, worker);
+    writeConfig();
+    if (verified)
+        startVerifiedSession();
+    m_windows->journal.clear();
+    {
+        ThreadsCannotStart noThreads;
+        pressStart();
+    }
+    const QStringList errors = m_windows->calls(QStringLiteral("AddMessage")).filter(QStringLiteral(", 2)"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].startsWith("AddMessage(The " + worker + " worker could not be started: "), qPrintable(errors[0]));
+    QCOMPARE(m_windows->calls(QStringLiteral("SetCommandsEnabled")).last(), QStringLiteral("SetCommandsEnabled(1)"));
+
+    pressStart();
+    if (!verified)
+        verifyPassed();
+    QTRY_COMPARE(engine().threadsInside(), 1);
 }
 
 QTEST_GUILESS_MAIN(DownloadSessionTest)

@@ -6,6 +6,7 @@
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ThreadsCannotStart.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -61,6 +62,8 @@ private slots:
     void releaseUnbindsOnceTheWorkersHaveLeft();
     void releaseKeepsTheBindingWhileAWorkerStaysInside();
     void aWorkerNotYetInsideStaysOutDuringRelease();
+    void aThreadThatCannotStartIsReportedAndNotCounted();
+    void oneDownloadWorkerAtATime();
 
 private:
     MessageBoxRecorder m_messageBoxes;
@@ -267,6 +270,52 @@ void EngineBindingTest::aWorkerNotYetInsideStaysOutDuringRelease()
     QCOMPARE(admitted.load(), 0);
     QVERIFY(!binding.isLoaded());
     QCOMPARE(engine.threadsInside(), 0);
+}
+
+void EngineBindingTest::aThreadThatCannotStartIsReportedAndNotCounted()
+{
+    SessionFolder folder;
+    EngineBinding& binding = EngineBinding::instance();
+    QVERIFY(binding.BindEngine(session(1)));
+    bool started = true;
+    EngineBinding::DownloadWorkerStart downloadStart = EngineBinding::DownloadWorkerStart::Started;
+    {
+        ThreadsCannotStart noThreads;
+        started = binding.startWorker([] {});
+        downloadStart = binding.startDownloadWorker([] {});
+    }
+    QVERIFY(!started);
+    QCOMPARE(downloadStart, EngineBinding::DownloadWorkerStart::Failed);
+    QVERIFY2(binding.lastError().startsWith(QStringLiteral("The download worker could not be started: ")),
+             qPrintable(binding.lastError()));
+
+    // Nothing was counted: the release does not wait for a worker that never was.
+    binding.setReleaseWaitLimit(100);
+    binding.ReleaseEngine();
+    QVERIFY(!binding.isLoaded());
+}
+
+void EngineBindingTest::oneDownloadWorkerAtATime()
+{
+    SessionFolder folder;
+    const TestEngineProbe engine(folder.enginePath());
+    EngineBinding& binding = EngineBinding::instance();
+    QVERIFY(binding.BindEngine(session(1)));
+    binding.InitDownloadObj();
+    const auto downloadWorker = [&binding] {
+        if (binding.enterDownloadMode(nullptr))
+            binding.DownloadRun();
+    };
+    QCOMPARE(binding.startDownloadWorker(downloadWorker), EngineBinding::DownloadWorkerStart::Started);
+    QTRY_COMPARE(engine.threadsInside(), 1);
+    for (int i = 0; i < 50; ++i)
+        QCOMPARE(binding.startDownloadWorker(downloadWorker), EngineBinding::DownloadWorkerStart::AlreadyThere);
+
+    // Once that worker was told to stop, the next one starts (and enters after it left).
+    binding.DownloadStop();
+    QCOMPARE(binding.startDownloadWorker(downloadWorker), EngineBinding::DownloadWorkerStart::Started);
+    QTRY_COMPARE(engine.calls().count(QStringLiteral("DownloadRun 0")), 2);
+    QTRY_COMPARE(engine.threadsInside(), 1);
 }
 
 QTEST_GUILESS_MAIN(EngineBindingTest)

@@ -30,7 +30,10 @@ int TestEngineThreadsInside();
 // ReleaseDownloadObj; TestEngineLetGo returns them all.
 void TestEngineHoldInRun(int hold);
 void TestEngineLetGo();
-// Misbehaviour on request. While on, ReleaseDownloadObj leaves a thread of the
+// Misbehaviour on request. VerifyDataofVKB reports "verification passed" this
+// many times (0, the default, reports nothing).
+void TestEngineVerifyPasses(int times);
+// While on, ReleaseDownloadObj leaves a thread of the
 // engine's own behind that keeps calling the program's progress callback, as an
 // engine whose threads outlive their release does; TestEngineFiredAfterRelease
 // counts its calls and TestEngineStopFiring ends it.

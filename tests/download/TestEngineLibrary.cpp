@@ -60,6 +60,7 @@ private:
     std::atomic<int> m_fired{0};
 };
 
+int verifyPasses = 0;
 bool fireAfterRelease = false;
 LeftBehindThread& leftBehind = *new LeftBehindThread;
 
@@ -133,8 +134,20 @@ int32_t InitDownloadObj(EngineParams* params)
 
 int32_t VerifyDataofVKB()
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    record("VerifyDataofVKB", nullptr);
+    EngineParams params{};
+    int passes = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        record("VerifyDataofVKB", nullptr);
+        if (lastParams)
+            params = *lastParams;
+        passes = verifyPasses;
+    }
+    EngineVerifyRecord passed{};
+    passed.kind = 2;
+    std::copy_n(u"checked", 7, passed.text);
+    for (int i = 0; i < passes && params.onVerify; ++i)
+        params.onVerify(passed);
     return 1;
 }
 
@@ -228,6 +241,12 @@ void TestEngineLetGo()
     holding = false;
     ++stopGeneration;
     changed.notify_all();
+}
+
+void TestEngineVerifyPasses(int times)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    verifyPasses = times;
 }
 
 void TestEngineFireAfterRelease(int on)

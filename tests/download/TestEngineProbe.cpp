@@ -81,6 +81,11 @@ void TestEngineProbe::letGo() const
     call<void (*)()>("TestEngineLetGo");
 }
 
+void TestEngineProbe::verifyPasses(int times) const
+{
+    call<void (*)(int)>("TestEngineVerifyPasses", times);
+}
+
 void TestEngineProbe::fireAfterRelease(bool on) const
 {
     call<void (*)(int)>("TestEngineFireAfterRelease", on ? 1 : 0);

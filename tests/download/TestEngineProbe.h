@@ -19,6 +19,7 @@ public:
     int threadsInside() const;
     void holdInRun(bool hold) const;
     void letGo() const;
+    void verifyPasses(int times) const;
     void fireAfterRelease(bool on) const;
     int firedAfterRelease() const;
     void stopFiring() const;
