@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -121,14 +122,29 @@ uint64_t writePackage(const fs::path& path, std::size_t mebibytes)
     return contents;
 }
 
-// Seconds from DownloadRun until every phone has finished; phones stay attached.
-// Their storage starts empty, as cp's folder does, so both write new files.
-double flashOnce(const Engine& engine, const marlow::BayFolder& bay)
+// Wall-clock seconds, and processor seconds (user and system) of whoever did the work.
+struct Spent {
+    double wall = 0;
+    double processor = 0;
+};
+
+double processorSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// From DownloadRun until every phone has finished; phones stay attached. Their
+// storage starts empty, as cp's folder does, so both write new files.
+Spent flashOnce(const Engine& engine, const marlow::BayFolder& bay)
 {
     for (int cell = 0; cell < kCells; ++cell)
         fs::remove_all(bay.storage(cell));
     g_finished = 0;
     g_failed = 0;
+    const double processorBefore = processorSeconds(RUSAGE_SELF);
     const auto start = Clock::now();
     std::thread runner([&] {
         int32_t reserved = 0;
@@ -136,20 +152,22 @@ double flashOnce(const Engine& engine, const marlow::BayFolder& bay)
     });
     while (g_finished < kCells)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const Spent spent{std::chrono::duration<double>(Clock::now() - start).count(),
+                      processorSeconds(RUSAGE_SELF) - processorBefore};
     engine.stop();
     runner.join();
     if (g_failed > 0)
         fail("a phone failed");
-    return seconds;
+    return spent;
 }
 
-// Seconds for eight cp processes, one per cell, to copy the package side by side.
-double copyOnce(const fs::path& package, const fs::path& folder)
+// Eight cp processes, one per cell, copying the package side by side.
+Spent copyOnce(const fs::path& package, const fs::path& folder)
 {
     fs::remove_all(folder);
     fs::create_directories(folder);
     std::vector<pid_t> children;
+    const double processorBefore = processorSeconds(RUSAGE_CHILDREN);
     const auto start = Clock::now();
     for (int cell = 0; cell < kCells; ++cell) {
         const std::string target = (folder / ("copy" + std::to_string(cell))).string();
@@ -167,7 +185,8 @@ double copyOnce(const fs::path& package, const fs::path& folder)
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             fail("cp failed");
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return {std::chrono::duration<double>(Clock::now() - start).count(),
+            processorSeconds(RUSAGE_CHILDREN) - processorBefore};
 }
 
 // Milliseconds from DownloadStop to the return of DownloadRun while all phones write slowly.
@@ -194,6 +213,13 @@ double stopLatency(const Engine& engine, const marlow::BayFolder& bay)
     engine.stop();
     runner.join();
     return std::chrono::duration<double, std::milli>(returnedAt - stoppedAt).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 double rate(double bytes, double seconds)
@@ -262,25 +288,29 @@ int main(int argc, char** argv)
     std::printf("verify:  %.1f MiB/s\n", rate(double(fs::file_size(package)), verifySeconds) / (1 << 20));
     // The engine and cp take turns, so a busy moment on a shared machine falls
     // on one round of both rather than on one side; the median sets it aside.
+    // On a busy machine the wall clock mostly measures the others; processor
+    // time per byte says what each side costs.
     std::vector<double> ratios;
+    std::vector<double> processorRatios;
     for (int round = 1; round <= rounds; ++round) {
-        const double flash = flashOnce(engine, bay);
-        const double copy = copyOnce(package, folder / "cp");
-        const double engineRate = rate(written, flash);
-        const double copyRate = rate(copied, copy);
+        const Spent flash = flashOnce(engine, bay);
+        const Spent copy = copyOnce(package, folder / "cp");
+        const double engineRate = rate(written, flash.wall);
+        const double copyRate = rate(copied, copy.wall);
         ratios.push_back(engineRate / copyRate);
-        std::printf("round %d: engine %.1f MiB/s (%.3f s, read back and checked), cp %.1f MiB/s (%.3f s), ratio %.2f\n",
-                    round, engineRate / (1 << 20), flash, copyRate / (1 << 20), copy, ratios.back());
+        processorRatios.push_back(rate(written, flash.processor) / rate(copied, copy.processor));
+        std::printf("round %d: engine %.1f MiB/s (%.3f s, %.3f s processor; read back and checked), "
+                    "cp %.1f MiB/s (%.3f s, %.3f s processor), ratio %.2f, by processor time %.2f\n",
+                    round, engineRate / (1 << 20), flash.wall, flash.processor, copyRate / (1 << 20), copy.wall,
+                    copy.processor, ratios.back(), processorRatios.back());
     }
     const double latency = stopLatency(engine, bay);
     engine.release();
     dlclose(engine.library);
 
-    std::sort(ratios.begin(), ratios.end());
-    const std::size_t middle = ratios.size() / 2;
-    const double median = ratios.size() % 2 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
-    std::printf("ratio:   %.2f (engine / cp, median of %d rounds; %.1f MiB written per round by each)\n", median,
-                rounds, written / (1 << 20));
+    std::printf("ratio:   %.2f (engine / cp, median of %d rounds; %.1f MiB written per round by each)\n",
+                median(ratios), rounds, written / (1 << 20));
+    std::printf("         %.2f by processor time per byte, median of %d rounds\n", median(processorRatios), rounds);
     std::printf("stop:    DownloadRun returned %.1f ms after DownloadStop, eight phones writing\n", latency);
     fs::remove_all(folder);
     return 0;
