@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <fcntl.h>
@@ -26,6 +27,7 @@ private slots:
     void secondDownloadModeIsRefused();
     void packageChangedBetweenSessionsIsReadAgain_data();
     void packageChangedBetweenSessionsIsReadAgain();
+    void packageCutShortWhileWatchingFailsTheNextPhone();
 };
 
 namespace {
@@ -306,6 +308,26 @@ void DownloadModeTest::packageChangedBetweenSessionsIsReadAgain()
     }
     QCOMPARE(engine.states(2), QList<int>({1, 2, 1, 3}));
     QCOMPARE(engine.messages(2, 0), QStringList({failure}));
+}
+
+void DownloadModeTest::packageCutShortWhileWatchingFailsTheNextPhone()
+{
+    StationFixture station;
+    station.attachSoundPhones({0});
+    EngineHarness engine;
+    QVERIFY2(engine.loaded(), qPrintable(engine.loadError()));
+    QVERIFY(startWatching(engine, station));
+    QVERIFY(engine.waitForFinalStates({0}));
+
+    QVERIFY(QFile(station.packagePath()).resize(QFileInfo(station.packagePath()).size() / 2));
+    station.attachSoundPhones({1});
+    QVERIFY(engine.waitForFinalStates({1}));
+    engine.stop();
+    QVERIFY(engine.waitForRunToReturn());
+    QCOMPARE(engine.states(0), QList<int>({1, 2}));
+    QCOMPARE(engine.states(1), QList<int>({1, 3}));
+    QCOMPARE(engine.messages(1, 0), QStringList({"Cannot write the package: package is truncated (system.img)"}));
+    QVERIFY(station.storedImages(1).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(DownloadModeTest)
