@@ -6,7 +6,8 @@
 namespace marlow {
 
 // CRC-32 as zip and PNG use it (reflected polynomial 0xEDB88320), fed in pieces.
-// zlib's routine runs at memory speed, which a table loop of our own does not.
+// Folded with carry-less multiplication where the processor has it, which runs
+// at memory speed; zlib's routine takes the rest and the last few bytes.
 class Crc32 {
 public:
     void update(std::span<const unsigned char> bytes);

@@ -9,6 +9,8 @@
 #include "engine-sim/PhoneProfile.h"
 #include "engine-sim/TextCodec.h"
 
+#include "StationFixture.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,18 +79,21 @@ void PackageFormatTest::crcMatchesTheBitwiseDefinition()
 {
     QCOMPARE(Crc32::of(asBytes("123456789")), 0xCBF43926u);
     QCOMPARE(Crc32::of(asBytes({})), 0u);
-    // Every length around the eight-byte steps, fed whole and in two pieces.
-    QByteArray bytes;
-    for (int i = 0; i < 80; ++i)
-        bytes.append(char(i * 37 + 11));
-    for (int length = 0; length <= bytes.size(); ++length) {
-        const QByteArray part = bytes.first(length);
-        Crc32 pieces;
-        pieces.update(asBytes(part.first(length / 3)));
-        pieces.update(asBytes(part.sliced(length / 3)));
-        QCOMPARE(Crc32::of(asBytes(part)), bitwiseCrc(part));
-        QCOMPARE(pieces.value(), bitwiseCrc(part));
+    // Every length across the 16- and 64-byte steps of the folding, at every
+    // alignment, fed whole and in two pieces.
+    const QByteArray bytes = randomBytes(400, 7);
+    for (int start = 0; start < 16; ++start) {
+        for (int length = 0; length + start <= bytes.size(); ++length) {
+            const QByteArray part = bytes.sliced(start, length);
+            Crc32 pieces;
+            pieces.update(asBytes(part.first(length / 3)));
+            pieces.update(asBytes(part.sliced(length / 3)));
+            QCOMPARE(Crc32::of(asBytes(part)), bitwiseCrc(part));
+            QCOMPARE(pieces.value(), bitwiseCrc(part));
+        }
     }
+    const QByteArray large = randomBytes(1 << 20, 8);
+    QCOMPARE(Crc32::of(asBytes(large)), bitwiseCrc(large));
 }
 
 void PackageFormatTest::everyHeaderFormRoundTrips_data()
