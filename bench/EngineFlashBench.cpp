@@ -286,15 +286,29 @@ int main(int argc, char** argv)
     std::printf("package: %.1f MiB of images; %d phones; %d rounds; folder %s\n", double(contents) / (1 << 20), kCells,
                 rounds, folder.c_str());
     std::printf("verify:  %.1f MiB/s\n", rate(double(fs::file_size(package)), verifySeconds) / (1 << 20));
-    // The engine and cp take turns, so a busy moment on a shared machine falls
-    // on one round of both rather than on one side; the median sets it aside.
-    // On a busy machine the wall clock mostly measures the others; processor
-    // time per byte says what each side costs.
+    // A first round of both is not counted: it holds the engine's one read of
+    // the package, and the first claim on memory the machine hands out, which
+    // on a shared machine costs whoever comes first several times the rest.
+    const Spent firstFlash = flashOnce(engine, bay);
+    const Spent firstCopy = copyOnce(package, folder / "cp");
+    std::printf("first:   engine %.3f s (%.3f s processor, reading the package included), cp %.3f s (%.3f s), not counted\n",
+                firstFlash.wall, firstFlash.processor, firstCopy.wall, firstCopy.processor);
+    // The engine and cp take turns, and which goes first alternates, so a busy
+    // moment on a shared machine falls on one round of both rather than on one
+    // side; the median sets it aside. On a busy machine the wall clock mostly
+    // measures the others; processor time per byte says what each side costs.
     std::vector<double> ratios;
     std::vector<double> processorRatios;
     for (int round = 1; round <= rounds; ++round) {
-        const Spent flash = flashOnce(engine, bay);
-        const Spent copy = copyOnce(package, folder / "cp");
+        Spent flash;
+        Spent copy;
+        if (round % 2 == 1) {
+            flash = flashOnce(engine, bay);
+            copy = copyOnce(package, folder / "cp");
+        } else {
+            copy = copyOnce(package, folder / "cp");
+            flash = flashOnce(engine, bay);
+        }
         const double engineRate = rate(written, flash.wall);
         const double copyRate = rate(copied, copy.wall);
         ratios.push_back(engineRate / copyRate);
