@@ -1,0 +1,229 @@
+#include "app/LoginWnd.h"
+#include "app/MainFrame.h"
+#include "download/DownloadController.h"
+#include "download/ProcessGlobals.h"
+#include "platform/ProgramDirectory.h"
+#include "tests/app/AppImages.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "views/config/ConfigDlg.h"
+#include "views/config/SelDownFileDlg.h"
+#include "widgets/ListCtrlEx.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kVerificationSeconds = 60;
+
+QStringList LogTexts(CConfigDlg& dialog)
+{
+    auto* log = dialog.findChild<ListCtrlEx::CListCtrlEx*>(QStringLiteral("id1024"));
+    QStringList texts;
+    for (int row = 0; log && row < log->rowCount(); ++row)
+        texts << log->GetItemText(row, 0);
+    return texts;
+}
+
+} // namespace
+
+// The program as an operator meets it: an installation folder with the engine
+// stand-in, the resource library and the shipped settings file, a demonstration
+// station with eight phones, and the real login, frame and configuration dialog.
+class StationPathTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void configOpensTheDialogAndTheRelaysReachItOnlyWhileItIsOpen();
+    void logInConfigureVerifyAndDownload_data();
+    void logInConfigureVerifyAndDownload();
+
+private:
+    CMainFrame& logIn();
+    // Runs Config; the work is done on the open dialog, and the dialog is closed
+    // by the controller or, failing that, after a time limit.
+    void runConfig(const std::function<void(CConfigDlg&)>& work);
+    QString station(const QString& name) const { return m_station->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_program;
+    std::unique_ptr<QTemporaryDir> m_station;
+    std::unique_ptr<QTemporaryDir> m_drive;
+    QPointer<CLoginWnd> m_login;
+    MessageBoxRecorder m_messageBoxes;
+    QStringList m_seenInDialog;
+};
+
+void StationPathTest::init()
+{
+    m_program = std::make_unique<QTemporaryDir>();
+    m_station = std::make_unique<QTemporaryDir>();
+    m_drive = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_program->isValid() && m_station->isValid() && m_drive->isValid());
+    const QString installed = QStringLiteral(ZARV_PROGRAM_DIR);
+    for (const QString& file : {QStringLiteral("libMarlow.so"), QStringLiteral("libSorrel.so")})
+        QVERIFY(QFile::copy(installed + file, m_program->filePath(file)));
+    QVERIFY(QDir(m_program->path()).mkpath(QStringLiteral("UserConfig")));
+    QVERIFY(QFile::copy(installed + QStringLiteral("UserConfig/UserConfig.xml"),
+                        m_program->filePath(QStringLiteral("UserConfig/UserConfig.xml"))));
+    QFile::setPermissions(m_program->filePath(QStringLiteral("UserConfig/UserConfig.xml")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Platform::setProgramDirectory(m_program->path() + u'/');
+
+    QProcess marlow;
+    marlow.start(installed + QStringLiteral("marlow"), {QStringLiteral("demo"), m_station->path()});
+    QVERIFY(marlow.waitForFinished(60000));
+    QCOMPARE(marlow.exitCode(), 0);
+    qputenv("MARLOW_BAY", station(QStringLiteral("bay")).toLocal8Bit());
+    qputenv("ZARV_DRIVE_E", m_drive->path().toLocal8Bit());
+    qputenv("ZARV_DRIVE_D", m_drive->path().toLocal8Bit());
+    m_messageBoxes.clear();
+    m_seenInDialog.clear();
+}
+
+void StationPathTest::cleanup()
+{
+    if (m_login && m_login->MainFrame())
+        delete m_login->MainFrame();
+    delete m_login;
+    DownloadController::ReleaseEngine();
+    Platform::setProgramDirectory(QString());
+    qunsetenv("MARLOW_BAY");
+    qunsetenv("ZARV_DRIVE_E");
+    qunsetenv("ZARV_DRIVE_D");
+    g_nUserRole = 4;
+    g_nLanguage = 1;
+    m_program.reset();
+    m_station.reset();
+    m_drive.reset();
+}
+
+CMainFrame& StationPathTest::logIn()
+{
+    m_login = new CLoginWnd;
+    if (!m_login->Create())
+        qFatal("the login could not be created");
+    m_login->show();
+    if (!QTest::qWaitForWindowExposed(m_login))
+        qFatal("the login did not show");
+    QTest::keyClicks(m_login->findChild<QLineEdit*>(QStringLiteral("id1002")), QStringLiteral("6180"));
+    QTest::mouseClick(m_login->findChild<QPushButton*>(QStringLiteral("id1")), Qt::LeftButton);
+    if (!m_login->MainFrame())
+        qFatal("the login did not open the main frame");
+    return *m_login->MainFrame();
+}
+
+void StationPathTest::runConfig(const std::function<void(CConfigDlg&)>& work)
+{
+    CMainFrame& frame = *m_login->MainFrame();
+    QTimer::singleShot(0, &frame, [this, &frame, work] {
+        auto* dialog = qobject_cast<CConfigDlg*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        QTimer::singleShot(kVerificationSeconds * 1000, dialog, [this, dialog] {
+            m_seenInDialog = LogTexts(*dialog);
+            dialog->CloseConfig();
+        });
+        connect(dialog, &QDialog::finished, this, [this, dialog] { m_seenInDialog = LogTexts(*dialog); });
+        work(*dialog);
+    });
+    frame.OnCommand(CMainFrame::ID_CONFIG);
+}
+
+void StationPathTest::configOpensTheDialogAndTheRelaysReachItOnlyWhileItIsOpen()
+{
+    CMainFrame& frame = logIn();
+    bool opened = false;
+    runConfig([&](CConfigDlg& dialog) {
+        opened = true;
+        QCOMPARE(frame.configDialogIfOpen(), &dialog);
+        QVERIFY(dialog.isModal());
+        QVERIFY(!frame.IsStarted());
+        DownloadController::Instance().ConfigMessage(QStringLiteral("reached the dialog"), 1);
+        QCOMPARE(LogTexts(dialog), QStringList{"reached the dialog"});
+        AppImages::save(dialog, QStringLiteral("config_over_frame"));
+        dialog.findChild<QPushButton*>(QStringLiteral("id1027"))->click();
+    });
+    QVERIFY(opened);
+    QCOMPARE(m_seenInDialog, QStringList{"reached the dialog"});
+    QCOMPARE(frame.configDialogIfOpen(), nullptr);
+    DownloadController::Instance().ConfigMessage(QStringLiteral("nobody listens"), 0);
+    DownloadController::Instance().CloseConfig();
+}
+
+void StationPathTest::logInConfigureVerifyAndDownload_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QList<int>>("detached");
+    QTest::addColumn<QList<int>>("passed");
+    QTest::addColumn<QList<int>>("failed");
+    // A customer's station leaves download mode after the first finished cell, so
+    // the phones that fail are taken away and one passing cell ends the run.
+    QTest::newRow("customer") << 4 << QList<int>{2, 5} << QList<int>{} << QList<int>{};
+    // A production station stays in download mode: every phone is written.
+    QTest::newRow("SMT") << 1 << QList<int>{} << QList<int>{0, 1, 3, 4, 6, 7} << QList<int>{2, 5};
+}
+
+void StationPathTest::logInConfigureVerifyAndDownload()
+{
+    QFETCH(int, role);
+    QFETCH(QList<int>, detached);
+    QFETCH(QList<int>, passed);
+    QFETCH(QList<int>, failed);
+    for (int cell : detached)
+        QVERIFY(QDir(station(QStringLiteral("bay/cell%1").arg(cell))).removeRecursively());
+
+    CMainFrame& frame = logIn();
+    QCOMPARE(g_nUserRole, 4);
+    g_nUserRole = role; // the role the station's login publishes
+    runConfig([this](CConfigDlg& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("id1020"))->setText(station(QStringLiteral("demo.vkb")));
+        dialog.findChild<QLineEdit*>(QStringLiteral("id1022"))->setText(station(QStringLiteral("gps.img")));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("id1026")), Qt::LeftButton);
+        QVERIFY(dialog.BusyBox());
+        AppImages::save(dialog, QStringLiteral("config_verifying"));
+    });
+    DownloadController& controller = DownloadController::Instance();
+    QVERIFY2(controller.isVerified(), qPrintable(m_seenInDialog.join(u'\n')));
+    QCOMPARE(m_seenInDialog.last(), QStringLiteral("Verify data file Ok!"));
+    QVERIFY(m_messageBoxes.texts().isEmpty());
+
+    frame.OnCommand(CMainFrame::ID_START);
+    QVERIFY(m_messageBoxes.texts().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!frame.IsCommandEnabled(CMainFrame::ID_CONFIG), 10000);
+    auto cellsIn = [&controller](int state) {
+        QList<int> cells;
+        for (int cell = 0; cell < DownloadController::kCellCount; ++cell)
+            if (controller.cellRunState(cell) == state)
+                cells << cell;
+        return cells;
+    };
+    if (role == 4) {
+        QTRY_VERIFY_WITH_TIMEOUT(frame.IsCommandEnabled(CMainFrame::ID_CONFIG), 120000);
+        QVERIFY2(!cellsIn(2).isEmpty(), "the first finished cell passed");
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(cellsIn(2), passed, 120000);
+        QTRY_COMPARE_WITH_TIMEOUT(cellsIn(3), failed, 30000);
+        QVERIFY2(!frame.IsCommandEnabled(CMainFrame::ID_CONFIG), "still in download mode");
+        AppImages::save(frame, QStringLiteral("station_after_download"));
+        frame.OnCommand(CMainFrame::ID_STOP);
+        QTRY_VERIFY_WITH_TIMEOUT(frame.IsCommandEnabled(CMainFrame::ID_CONFIG), 10000);
+    }
+    QVERIFY(m_messageBoxes.texts().isEmpty());
+}
+
+QTEST_MAIN(StationPathTest)
+#include "StationPathTest.moc"
