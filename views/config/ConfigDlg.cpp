@@ -94,7 +94,7 @@ void CConfigDlg::CreateButtons(const Texts& texts)
     auto makeButton = [this](int id, int picture, const QString& text) {
         auto* button = new CXButtonXP(this);
         button->setObjectName(QStringLiteral("id%1").arg(id));
-        button->SetIcon(ResourceImage::Bitmap(picture));
+        button->SetIcon(picture);
         button->setText(text);
         button->setAutoDefault(false);
         button->resize(kButtonSize);
@@ -169,11 +169,13 @@ void CConfigDlg::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-void CConfigDlg::paintEvent(QPaintEvent* event)
+// The edits are judged once, as the dialog first appears, so OK starts in the
+// state its paths call for; nothing the operator does can come earlier.
+void CConfigDlg::showEvent(QShowEvent* event)
 {
-    QDialog::paintEvent(event);
-    if (m_firstPaint) {
-        m_firstPaint = false;
+    QDialog::showEvent(event);
+    if (m_firstShow) {
+        m_firstShow = false;
         m_fileSelection->ReevaluateEdits();
     }
 }

@@ -43,8 +43,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Texts;
@@ -64,5 +64,5 @@ private:
     QSizeGrip* m_sizeGrip = nullptr;
     QPointer<CBusyDlg> m_busyBox;
     bool m_closable = true;
-    bool m_firstPaint = true;
+    bool m_firstShow = true;
 };

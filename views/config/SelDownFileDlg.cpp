@@ -5,7 +5,6 @@
 #include "download/ProcessGlobals.h"
 #include "platform/MessageBox.h"
 #include "widgets/ListCtrlEx.h"
-#include "widgets/ResourceImage.h"
 #include "widgets/SystemColors.h"
 #include "widgets/XButtonXP.h"
 
@@ -86,7 +85,7 @@ void CSelDownFileDlg::CreateControls(const Texts& texts)
     auto makeBrowse = [this](int id, int picture, const QString& what) {
         auto* button = new CXButtonXP(this);
         button->setObjectName(ControlName(id));
-        button->SetIcon(ResourceImage::Bitmap(picture));
+        button->SetIcon(picture);
         button->setText(QString());
         button->setAccessibleName(what);
         button->setToolTip(what);
