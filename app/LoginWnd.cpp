@@ -2,8 +2,8 @@
 
 #include "app/DialogUnits.h"
 #include "app/MainFrame.h"
+#include "common/ProcessGlobals.h"
 #include "config/ProductCatalogue.h"
-#include "download/ProcessGlobals.h"
 #include "platform/MessageBox.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomToolTip.h"

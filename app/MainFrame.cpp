@@ -2,10 +2,10 @@
 
 #include "app/AboutDlg.h"
 #include "app/CommandLineRun.h"
+#include "common/ProcessGlobals.h"
 #include "config/PublicFunction.h"
 #include "config/UserConfig.h"
 #include "download/DownloadController.h"
-#include "download/ProcessGlobals.h"
 #include "views/BusyDlg.h"
 #include "views/config/ConfigDlg.h"
 #include "widgets/CustomComboBox.h"

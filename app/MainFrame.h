@@ -1,5 +1,5 @@
 #pragma once
-#include "download/DownloadOptions.h"
+#include "common/DownloadOptions.h"
 #include "download/relays/IMainFrame.h"
 #include "download/relays/IMainFrameCommands.h"
 #include "widgets/CustomFont.h"

@@ -2,9 +2,9 @@
 
 #include "app/CommandLineRun.h"
 #include "app/LoginWnd.h"
+#include "common/ProcessGlobals.h"
 #include "config/PublicFunction.h"
 #include "config/XMLConfig.h"
-#include "download/ProcessGlobals.h"
 #include "platform/MessageBox.h"
 #include "regex/RegexSplit.h"
 

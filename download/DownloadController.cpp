@@ -1,10 +1,10 @@
 #include "download/DownloadController.h"
 
+#include "common/LineColour.h"
+#include "common/ProcessGlobals.h"
 #include "config/XMLConfig.h"
 #include "download/EngineBinding.h"
-#include "download/LineColour.h"
 #include "download/PackageHeader.h"
-#include "download/ProcessGlobals.h"
 #include "download/relays/ICellGrid.h"
 #include "download/relays/ICellPages.h"
 #include "download/relays/ICommonSettingsPage.h"

@@ -1,6 +1,6 @@
 #pragma once
+#include "common/DownloadOptions.h"
 #include "config/PublicFunction.h"
-#include "download/DownloadOptions.h"
 #include "download/EngineEventHandler.h"
 #include "platform/NamedLock.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "download/DownloadOptions.h"
+#include "common/DownloadOptions.h"
 #include "download/EngineInterface.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "download/EngineEventHandler.h"
 
+#include "common/LineColour.h"
+#include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
 #include "download/EngineBinding.h"
 #include "download/EngineEvent.h"
 #include "download/EngineText.h"
-#include "download/LineColour.h"
-#include "download/ProcessGlobals.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "download/LineColour.h"
+#include "common/LineColour.h"
 #include "records/CellPageDocument.h"
 #include "records/LineTimePrefix.h"
 

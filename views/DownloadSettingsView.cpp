@@ -1,6 +1,6 @@
 #include "views/DownloadSettingsView.h"
 
-#include "download/ProcessGlobals.h"
+#include "common/ProcessGlobals.h"
 #include "views/config/CommonSettingDlg.h"
 #include "views/records/MessageLoggerDlg.h"
 #include "widgets/ImageList.h"

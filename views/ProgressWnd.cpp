@@ -1,6 +1,6 @@
 #include "views/ProgressWnd.h"
 
-#include "download/ProcessGlobals.h"
+#include "common/ProcessGlobals.h"
 #include "widgets/ListCtrlEx.h"
 
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "views/ZARVPromptWnd.h"
 
-#include "download/ProcessGlobals.h"
+#include "common/ProcessGlobals.h"
 #include "platform/Clock.h"
 #include "platform/NamedLock.h"
 #include "platform/NamedLockGuard.h"

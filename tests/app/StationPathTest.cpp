@@ -1,7 +1,7 @@
 #include "app/LoginWnd.h"
 #include "app/MainFrame.h"
+#include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
-#include "download/ProcessGlobals.h"
 #include "platform/ProgramDirectory.h"
 #include "tests/app/AppImages.h"
 #include "tests/support/MessageBoxRecorder.h"

@@ -1,6 +1,6 @@
+#include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
 #include "download/EngineBinding.h"
-#include "download/ProcessGlobals.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedLock.h"

@@ -1,7 +1,7 @@
+#include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
 #include "download/EngineCallbacks.h"
 #include "download/EngineText.h"
-#include "download/ProcessGlobals.h"
 #include "platform/NamedLock.h"
 #include "tests/download/RecordingWindows.h"
 #include "tests/support/ManualClock.h"

@@ -1,5 +1,5 @@
+#include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
-#include "download/ProcessGlobals.h"
 #include "records/MessageLoggerModel.h"
 #include "tests/download/RecordingWindows.h"
 #include "tests/download/SessionFolder.h"

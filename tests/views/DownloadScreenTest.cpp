@@ -1,5 +1,5 @@
+#include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
-#include "download/ProcessGlobals.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
 #include "tests/support/ManualClock.h"

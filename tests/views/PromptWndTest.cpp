@@ -1,6 +1,6 @@
+#include "common/ProcessGlobals.h"
 #include "config/DesktopService.h"
 #include "download/DownloadController.h"
-#include "download/ProcessGlobals.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/views/ScreenPanes.h"

@@ -1,6 +1,6 @@
 // The settings view with its two pages, made as the layout frame makes it, in a
 // program folder of the test's own with the delivered resource library.
-#include "download/ProcessGlobals.h"
+#include "common/ProcessGlobals.h"
 #include "records/MessageLoggerModel.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/support/ManualClock.h"

@@ -1,8 +1,8 @@
 // Renders the cell grid, the progress window, the prompt window and the busy box
 // with the program's own pictures, in both languages, with cells in every state,
 // and keeps the pictures under the build folder for a person to look at.
+#include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
-#include "download/ProcessGlobals.h"
 #include "tests/support/ManualClock.h"
 #include "tests/views/ScreenPanes.h"
 #include "views/BusyDlg.h"

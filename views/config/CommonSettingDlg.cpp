@@ -1,9 +1,9 @@
 #include "views/config/CommonSettingDlg.h"
 
+#include "common/ProcessGlobals.h"
 #include "config/ProductCatalogue.h"
 #include "config/PublicFunction.h"
 #include "config/XMLConfig.h"
-#include "download/ProcessGlobals.h"
 #include "platform/MessageBox.h"
 #include "widgets/ImageList.h"
 #include "widgets/ListCtrlEx.h"

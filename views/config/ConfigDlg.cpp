@@ -1,6 +1,6 @@
 #include "views/config/ConfigDlg.h"
 
-#include "download/ProcessGlobals.h"
+#include "common/ProcessGlobals.h"
 #include "views/BusyDlg.h"
 #include "views/config/SelDownFileDlg.h"
 #include "views/config/SetProfileDlg.h"

@@ -1,8 +1,8 @@
 #include "views/config/SelDownFileDlg.h"
 
+#include "common/ProcessGlobals.h"
 #include "config/ProductCatalogue.h"
 #include "download/DownloadController.h"
-#include "download/ProcessGlobals.h"
 #include "platform/MessageBox.h"
 #include "widgets/ListCtrlEx.h"
 #include "widgets/SystemColors.h"

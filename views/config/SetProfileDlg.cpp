@@ -1,8 +1,8 @@
 #include "views/config/SetProfileDlg.h"
 
+#include "common/ProcessGlobals.h"
 #include "config/UserConfig.h"
 #include "download/DownloadController.h"
-#include "download/ProcessGlobals.h"
 #include "widgets/ColorStaticST.h"
 
 #include <QCheckBox>

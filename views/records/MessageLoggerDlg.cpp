@@ -1,7 +1,7 @@
 #include "views/records/MessageLoggerDlg.h"
 
+#include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
-#include "download/ProcessGlobals.h"
 
 #include <QScrollBar>
 #include <QTextCursor>

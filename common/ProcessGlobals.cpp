@@ -1,4 +1,4 @@
-#include "download/ProcessGlobals.h"
+#include "common/ProcessGlobals.h"
 
 #include <QMutex>
 #include <QMutexLocker>
