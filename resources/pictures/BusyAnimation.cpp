@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -45,7 +46,7 @@ QImage frame(int head)
     painter.setPen(Qt::NoPen);
     for (int dot = 0; dot < kDots; ++dot) {
         const int age = (head - dot + kDots) % kDots;
-        const qreal angle = (dot * 360.0 / kDots - 90.0) * M_PI / 180.0;
+        const qreal angle = (dot * 360.0 / kDots - 90.0) * std::numbers::pi / 180.0;
         const QPointF centre(kSize / 2.0 + 22.0 * std::cos(angle), kSize / 2.0 + 22.0 * std::sin(angle));
         const qreal radius = 5.2 - 2.0 * age / (kDots - 1);
         painter.setBrush(dotShade(age));

@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -147,14 +148,15 @@ void Person(PictureCanvas& canvas, const QRectF& box)
 
 void Chip(PictureCanvas& canvas, const QRectF& box)
 {
+    // Pins two sixteenths wide with gaps of one, so that at 16 pixels they stay apart.
     QPainterPath pins;
-    for (const qreal along : {0.34, 0.5, 0.66}) {
-        pins.addRect(QRectF(0.06, along - 0.04, 0.92 - 0.04, 0.08));
-        pins.addRect(QRectF(along - 0.04, 0.06, 0.08, 0.92 - 0.04));
+    for (const qreal along : {5.0 / 16, 8.0 / 16, 11.0 / 16}) {
+        pins.addRect(QRectF(1.0 / 16, along - 1.0 / 16, 14.0 / 16, 2.0 / 16));
+        pins.addRect(QRectF(along - 1.0 / 16, 1.0 / 16, 2.0 / 16, 14.0 / 16));
     }
     flat(canvas, box, pins, Palette::kMetal);
-    fill(canvas, box, rounded(0.20, 0.20, 0.60, 0.60, 0.06), Palette::kBody);
-    flat(canvas, box, circle(0.33, 0.33, 0.055), Palette::kBody.lighter(200));
+    fill(canvas, box, rounded(3.5 / 16, 3.5 / 16, 9.0 / 16, 9.0 / 16, 1.0 / 16), Palette::kBody);
+    flat(canvas, box, circle(5.5 / 16, 5.5 / 16, 0.9 / 16), Palette::kBody.lighter(200));
 }
 
 void Wrench(PictureCanvas& canvas, const QRectF& box)
@@ -253,7 +255,7 @@ void StopSign(PictureCanvas& canvas, const QRectF& box)
 {
     QPolygonF corners;
     for (int corner = 0; corner < 8; ++corner) {
-        const qreal angle = (22.5 + corner * 45.0) * M_PI / 180.0;
+        const qreal angle = (22.5 + corner * 45.0) * std::numbers::pi / 180.0;
         corners << QPointF(0.5 + 0.45 * std::cos(angle), 0.5 + 0.45 * std::sin(angle));
     }
     QPainterPath octagon;
