@@ -1,5 +1,6 @@
 #include "common/ProcessGlobals.h"
 #include "config/OptionText.h"
+#include "config/ProductCatalogue.h"
 #include "config/UserConfig.h"
 #include "config/XMLConfig.h"
 #include "download/DownloadController.h"
@@ -93,6 +94,9 @@ private slots:
     void savedProfileIsShownByPosition_data();
     void savedProfileIsShownByPosition();
     void noSavedProfileMarkerSetsEveryBox();
+    void unreadableProfileKeepsTheRoleDefaults_data();
+    void unreadableProfileKeepsTheRoleDefaults();
+    void missingCatalogueLeavesTheBannerWithoutVersion();
     void unreadableUserConfigIsReportedAndTheVerificationStillStarts();
     void goodPackageVerifiesBehindTheBusyBoxAndClosesTheDialog();
     void failingVerificationReEnablesTheDialog();
@@ -259,7 +263,11 @@ void ConfigDlgTest::showsItsTextsInTheLanguage()
     for (int id : {1056, 1057})
         shown << control<CColorStaticST>(id)->text();
     QCOMPARE(shown, texts);
-    QVERIFY(dialog.FileSelectionPage()->BannerText().startsWith(language == 1 ? "Config file version: V" : "配置文件版本: V"));
+    QString version;
+    QString error;
+    QCOMPARE(CProductCatalogue::ReadVersion(version, error), CProductCatalogue::VersionRead::Read);
+    QCOMPARE(dialog.FileSelectionPage()->BannerText(), (language == 1 ? "Config file version: " : "配置文件版本: ") + version);
+    QCOMPARE(SoftwareVersionText(), CProductCatalogue::ShortVersion(version));
     QVERIFY(m_messageBoxes.texts().isEmpty());
     QCOMPARE(tabs->GetSel(), tabs->GetTab(0));
     QCOMPARE(edit(1020)->accessibleName(), texts[5]);
@@ -467,6 +475,43 @@ void ConfigDlgTest::noSavedProfileMarkerSetsEveryBox()
     QVERIFY(m_messageBoxes.texts().isEmpty());
 }
 
+void ConfigDlgTest::unreadableProfileKeepsTheRoleDefaults_data()
+{
+    QTest::addColumn<QString>("res");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("subarea");
+    QTest::addColumn<QString>("message");
+    const QStringList plain = BuildOptionStrings(OptionsOf({0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    const QString res = *EncodeOptionText(plain[0]);
+    const QString check = *EncodeOptionText(plain[1]);
+    const QString subarea = *EncodeOptionText(plain[2]);
+    QTest::newRow("first text changed") << "x" + res << check << subarea << "Decode usercfg.xml error!";
+    QTest::newRow("second text changed") << res << "x" + check << subarea << "Load usercfg.xml error 2:";
+    QTest::newRow("third text changed") << res << check << "x" + subarea << "Load usercfg.xml error 3!";
+}
+
+void ConfigDlgTest::unreadableProfileKeepsTheRoleDefaults()
+{
+    QFETCH(QString, res);
+    QFETCH(QString, check);
+    QFETCH(QString, subarea);
+    QFETCH(QString, message);
+    writeConfig(res, check, subarea);
+    openDialog();
+    QCOMPARE(m_messageBoxes.texts(), QStringList{message});
+    for (int id : AllBoxIds())
+        QVERIFY(control<QCheckBox>(id)->isChecked());
+}
+
+void ConfigDlgTest::missingCatalogueLeavesTheBannerWithoutVersion()
+{
+    QVERIFY(QFile::remove(m_folder->path() + "libSorrel.so"));
+    openDialog();
+    QCOMPARE(m_dialog->FileSelectionPage()->BannerText(), QStringLiteral("Config file version: "));
+    QCOMPARE(m_messageBoxes.texts().size(), 1);
+    QVERIFY2(m_messageBoxes.texts()[0].contains(QStringLiteral("ZARV_CONFIG.xml")), qPrintable(m_messageBoxes.texts()[0]));
+}
+
 void ConfigDlgTest::unreadableUserConfigIsReportedAndTheVerificationStillStarts()
 {
     m_folder->writeUserConfig(m_package, QString());
@@ -493,6 +538,8 @@ void ConfigDlgTest::goodPackageVerifiesBehindTheBusyBoxAndClosesTheDialog()
     TypeText(edit(1020), m_package);
     pressApply();
     QVERIFY(m_dialog->BusyBox() && m_dialog->BusyBox()->isVisible());
+    m_dialog->move(m_dialog->pos() + QPoint(40, 25));
+    QTRY_VERIFY((m_dialog->BusyBox()->frameGeometry().center() - m_dialog->frameGeometry().center()).manhattanLength() <= 2);
     QVERIFY(!button(1026)->isEnabled());
     QVERIFY(!button(1027)->isEnabled());
     QVERIFY(!button(1021)->isEnabled() && !button(1023)->isEnabled());
