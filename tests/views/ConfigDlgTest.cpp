@@ -12,19 +12,24 @@
 #include "views/config/ConfigDlg.h"
 #include "views/config/SelDownFileDlg.h"
 #include "views/config/SetProfileDlg.h"
+#include "widgets/WidgetDesktopService.h"
 #include "widgets/ColorStaticST.h"
 #include "widgets/ListCtrlEx.h"
 #include "widgets/tabctrl/TabCtrl.h"
 #include "widgets/tabctrl/TabItem.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -83,6 +88,8 @@ private slots:
     void showsItsTextsInTheLanguage_data();
     void showsItsTextsInTheLanguage();
     void okIsDisabledUntilAPathIsTyped();
+    void browsingFillsTheEditAndCancellingKeepsIt_data();
+    void browsingFillsTheEditAndCancellingKeepsIt();
     void aBlankPathDisablesOk_data();
     void aBlankPathDisablesOk();
     void applyingOnlyAPackageStoresAnEmptyImage();
@@ -127,6 +134,7 @@ private:
     std::unique_ptr<CConfigDlg> m_dialog;
     QString m_package;
     MessageBoxRecorder m_messageBoxes;
+    WidgetDesktopService m_desktop;
 };
 
 void ConfigDlgTest::init()
@@ -144,6 +152,7 @@ void ConfigDlgTest::init()
 
 void ConfigDlgTest::cleanup()
 {
+    DesktopService::install(nullptr);
     engine().letGo();
     m_frame->dialog = nullptr;
     m_dialog.reset();
@@ -283,6 +292,51 @@ void ConfigDlgTest::okIsDisabledUntilAPathIsTyped()
     QVERIFY(!button(1026)->isEnabled());
     TypeText(edit(1022), QStringLiteral("g"));
     QVERIFY(button(1026)->isEnabled());
+}
+
+void ConfigDlgTest::browsingFillsTheEditAndCancellingKeepsIt_data()
+{
+    QTest::addColumn<int>("browse");
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("types");
+    QTest::newRow("package") << 1021 << 1020 << "M18.vkb" << QStringList{"VKB File(*.VKB)", "ALL Files(*.*)"};
+    QTest::newRow("image") << 1023 << 1022 << "gps.img" << QStringList{"GPS File(*.IMG)", "ALL Files(*.*)"};
+}
+
+// The operator picks a file in the program's file dialog, then opens it again and cancels.
+void ConfigDlgTest::browsingFillsTheEditAndCancellingKeepsIt()
+{
+    QFETCH(int, browse);
+    QFETCH(int, edit);
+    QFETCH(QString, file);
+    QFETCH(QStringList, types);
+    DesktopService::install(&m_desktop);
+    QFile(m_folder->path() + file).open(QIODevice::WriteOnly);
+    openDialog();
+    QStringList shownTypes;
+    auto answer = [&](bool choose) {
+        QTimer::singleShot(0, this, [&, choose] {
+            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!files)
+                return;
+            auto* typeList = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            shownTypes.clear();
+            for (int i = 0; typeList && i < typeList->count(); ++i)
+                shownTypes << typeList->itemText(i);
+            files->setDirectory(m_folder->path());
+            files->selectFile(m_folder->path() + file);
+            QDialog* asked = files;
+            choose ? asked->accept() : asked->reject();
+        });
+        QTest::mouseClick(button(browse), Qt::LeftButton);
+    };
+    answer(true);
+    QCOMPARE(shownTypes, types);
+    QCOMPARE(this->edit(edit)->text(), m_folder->path() + file);
+    QVERIFY(button(1026)->isEnabled());
+    answer(false);
+    QCOMPARE(this->edit(edit)->text(), m_folder->path() + file);
 }
 
 void ConfigDlgTest::aBlankPathDisablesOk_data()
