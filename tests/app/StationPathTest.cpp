@@ -49,6 +49,7 @@ private slots:
     void cleanup();
 
     void configOpensTheDialogAndTheRelaysReachItOnlyWhileItIsOpen();
+    void filesThatAreNoPackagesLeaveTheProgramUsable();
     void logInConfigureVerifyAndDownload_data();
     void logInConfigureVerifyAndDownload();
 
@@ -162,6 +163,53 @@ void StationPathTest::configOpensTheDialogAndTheRelaysReachItOnlyWhileItIsOpen()
     QCOMPARE(frame.configDialogIfOpen(), nullptr);
     DownloadController::Instance().ConfigMessage(QStringLiteral("nobody listens"), 0);
     DownloadController::Instance().CloseConfig();
+}
+
+// Each wrong choice is explained in the dialog's log, the dialog stays usable, and
+// the right package then verifies.
+void StationPathTest::filesThatAreNoPackagesLeaveTheProgramUsable()
+{
+    QFile demo(station(QStringLiteral("demo.vkb")));
+    QVERIFY(demo.open(QIODevice::ReadOnly));
+    const QByteArray start = demo.read(256 * 1024);
+    QByteArray noise(64 * 1024, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    QVERIFY(QDir(m_station->path()).mkpath(QStringLiteral("固件 包")));
+    const QList<std::pair<QString, QByteArray>> wrong = {
+        {station(QStringLiteral("固件 包/随机 数据.vkb")), noise},
+        {station(QStringLiteral("empty.vkb")), QByteArray()},
+        {station(QStringLiteral("cut short.vkb")), start},
+    };
+    for (const auto& [path, bytes] : wrong) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    CMainFrame& frame = logIn();
+    QStringList refusals;
+    runConfig([&](CConfigDlg& dialog) {
+        auto* package = dialog.findChild<QLineEdit*>(QStringLiteral("id1020"));
+        auto* apply = dialog.findChild<QPushButton*>(QStringLiteral("id1026"));
+        for (const QString& path : {wrong[0].first, wrong[1].first, station(QStringLiteral("bay")), wrong[2].first}) {
+            const int rows = LogTexts(dialog).size();
+            package->setText(path);
+            QTest::mouseClick(apply, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(LogTexts(dialog).size() > rows && apply->isEnabled() && !dialog.BusyBox(), 30000);
+            refusals << LogTexts(dialog).last();
+        }
+        package->setText(station(QStringLiteral("demo.vkb")));
+        QTest::mouseClick(apply, Qt::LeftButton);
+    });
+    QCOMPARE(refusals.size(), 4);
+    QVERIFY2(refusals[0].contains(QStringLiteral("is not a VKB package")) && refusals[0].contains(wrong[0].first),
+             qPrintable(refusals[0]));
+    QVERIFY2(refusals[1].contains(QStringLiteral("is not a VKB package")), qPrintable(refusals[1]));
+    QVERIFY2(refusals[2].contains(QStringLiteral("cannot be read")), qPrintable(refusals[2]));
+    QVERIFY2(refusals[3].contains(QStringLiteral("truncated")), qPrintable(refusals[3]));
+    QVERIFY2(DownloadController::Instance().isVerified(), qPrintable(m_seenInDialog.join(u'\n')));
+    QVERIFY(frame.IsCommandEnabled(CMainFrame::ID_CONFIG) && frame.IsCommandEnabled(CMainFrame::ID_START));
 }
 
 void StationPathTest::logInConfigureVerifyAndDownload_data()
