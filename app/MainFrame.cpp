@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -398,19 +399,17 @@ void CMainFrame::ApplyCommandStates()
     SetCloseBoxEnabled(m_exitEnabled);
 }
 
-// The window system greys the close box only when the window is made again, so
-// the frame is shown again in the state it was in.
+// Setting the flags of a shown window would hide it and make it again; the
+// window's handle takes the new close-box hint in place instead.
 void CMainFrame::SetCloseBoxEnabled(bool enabled)
 {
-    if (windowFlags().testFlag(Qt::WindowCloseButtonHint) == enabled)
+    Qt::WindowFlags flags = windowFlags();
+    if (flags.testFlag(Qt::WindowCloseButtonHint) == enabled)
         return;
-    const bool visible = isVisible();
-    const Qt::WindowStates state = windowState();
-    setWindowFlag(Qt::WindowCloseButtonHint, enabled);
-    if (visible) {
-        setWindowState(state);
-        show();
-    }
+    flags.setFlag(Qt::WindowCloseButtonHint, enabled);
+    overrideWindowFlags(flags);
+    if (QWindow* handle = windowHandle())
+        handle->setFlags(flags);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -1,21 +1,59 @@
 #!/usr/bin/env bash
-# Builds the project and runs the program from its installation folder build/bin.
-# Until the program's windows exist it prepares the demonstration station the
-# program will drive: a package, a GPS image and a bay of eight virtual phones.
+# Builds the project, prepares the demonstration station in build/station and runs
+# the program against it:
+#   - with a display: ZARV_UI from its installation folder build/bin, the engine
+#     stand-in watching the station's bay (one good phone attached) and the record
+#     drives E: and D: inside the station folder;
+#   - without one: a single command-line-mode session of the demonstration package,
+#     offscreen, from an installation folder of its own (build/station/install, with
+#     a saved profile), then what happened and which files were written.
+# Any arguments are passed to ZARV_UI in the interactive case.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
-if [ -x build/bin/ZARV_UI ]; then
+
+station=$PWD/build/station
+rm -rf "$station"
+build/bin/marlow demo "$station" >/dev/null
+# Only cell 0, a good phone, stays attached; README shows how to plug in more.
+for cell in 1 2 3 4 5 6 7; do
+    build/bin/marlow bay detach "$cell" --bay "$station/bay"
+done
+mkdir -p "$station/E/TestRecord" "$station/D/TestRecord"
+
+export MARLOW_BAY=$station/bay
+export ZARV_DRIVE_E=$station/E
+export ZARV_DRIVE_D=$station/D
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then
+    cat <<MESSAGE
+The station is ready in $station: the package demo.vkb, the GPS image gps.img and
+a bay with one good phone on cell 0. Log in with the password 6180, press Config,
+choose $station/demo.vkb, press OK, then Start.
+MESSAGE
     exec build/bin/ZARV_UI "$@"
 fi
-station=build/station
-rm -rf "$station"
-build/bin/marlow demo "$station"
-build/bin/marlow verify "$station/demo.vkb"
-cat <<MESSAGE
 
-The station is ready in $station: a package, a GPS image and eight phones in its bay
-(cell 5 fails its checks, cell 2 fails while writing). The windows are not built yet;
-build/bin/ZARV_UI will log an operator in, run downloads on the eight cells with
-MARLOW_BAY=$station/bay, and write a screen dump and test records for every cell.
-MESSAGE
+install=$station/install
+mkdir -p "$install/UserConfig" "$install/Help"
+mkdir -p -m 700 "$station/locks"
+cp build/bin/ZARV_UI build/bin/libMarlow.so build/bin/libSorrel.so "$install/"
+cp build/bin/UserConfig/UserConfig.xml "$install/UserConfig/"
+cp build/bin/Help/ZARV_Help.html "$install/Help/"
+build/bin/zarv_save_profile "$install/UserConfig/UserConfig.xml"
+
+echo "No display: one command-line-mode session of $station/demo.vkb, offscreen."
+echo "General messages (time, level, text):"
+status=0
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$station/locks \
+    "$install/ZARV_UI" "$station/demo.vkb" 2> >(sed 's/^/  stderr: /' >&2) | sed 's/^/  /' || status=$?
+case $status in
+    0) echo "Exit status 0: the phone passed." ;;
+    1) echo "Exit status 1: the phone failed." ;;
+    *) echo "Exit status $status: no phone finished." ;;
+esac
+echo "Screen dumps:"
+find "$install/DownloadScrrenDump" -type f 2>/dev/null | sed 's/^/  /' || true
+echo "Test records:"
+find "$station/E/TestRecord" "$station/D/TestRecord" -type f 2>/dev/null | sed 's/^/  /' || true
+exit "$status"

@@ -51,6 +51,7 @@ private slots:
     void cleanup();
 
     void secondCopyEndsWithoutTouchingTheFirst();
+    void unusableSettingsEndTheProgram();
     void commandLineRunReportsItsOutcome_data();
     void commandLineRunReportsItsOutcome();
 
@@ -121,6 +122,20 @@ void ProgramProcessTest::secondCopyEndsWithoutTouchingTheFirst()
 
     first.kill();
     first.waitForFinished();
+}
+
+void ProgramProcessTest::unusableSettingsEndTheProgram()
+{
+    QVERIFY(QFile::remove(configPath()));
+    QProcess run;
+    startProgram(run, {station() + QStringLiteral("/demo.vkb")});
+    QVERIFY(run.waitForFinished(30000));
+    QCOMPARE(run.exitCode(), 2);
+    QCOMPARE(QString::fromLocal8Bit(run.readAllStandardError()).split(u'\n').filter(QStringLiteral("ZARV_UI: ")),
+             QStringList{QStringLiteral("ZARV_UI: Could not load: %1 1.Please make sure your xml file path and its format "
+                                        "is correct. 2.Moreover, please make sure your Windows system have installed "
+                                        "MSXML.msi also.").arg(configPath())});
+    QVERIFY(!QFile::exists(configPath()));
 }
 
 void ProgramProcessTest::commandLineRunReportsItsOutcome_data()
