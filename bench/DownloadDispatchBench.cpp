@@ -2,8 +2,13 @@
 // messages, state changes and device events, eight cells) through the real
 // callbacks, the event loop and the dispatch, and prints the cost per report at
 // the start and at the end of the run: nothing may grow with the reports handled.
+// Then floods a million reports of several mixes while the user-interface thread
+// is blocked for two seconds, and prints the peak memory above the idle process
+// (goal: under 64 MB) and whether every report other than progress arrived, in
+// order.
 #include "download/DownloadController.h"
 #include "download/EngineCallbacks.h"
+#include "download/EngineEvent.h"
 #include "download/EngineText.h"
 #include "download/relays/ICellGrid.h"
 #include "download/relays/ICellPages.h"
@@ -19,11 +24,17 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <QFile>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
+
+#include <malloc.h>
 
 namespace {
 
@@ -114,6 +125,150 @@ double median(std::vector<double> costs)
     return costs[costs.size() / 2];
 }
 
+// The flood's reports carry their number, in the text or, for a state change,
+// as its (unnamed) file kind, so their order can be checked on arrival.
+void numberedMessage(int index)
+{
+    EngineMessageRecord message{};
+    message.cell = index % 8 == 7 ? -1 : index % 8;
+    message.kind = 2;
+    setEngineText(message.text, QStringLiteral("Writing partition system: block 1234 of 5678 verified #%1").arg(index));
+    OnEngineMessage(message);
+}
+
+void numberedState(int index)
+{
+    OnEngineState(index % 8, 1000 + index, 1 + index % 3);
+}
+
+void numberedDevice(int index)
+{
+    EngineDeviceRecord device{};
+    device.cell = index % 8;
+    device.link = index % 2;
+    setEngineText(device.usbAddress, QStringLiteral("USB1-4.2 #%1").arg(index));
+    OnEngineDevice(device);
+}
+
+void progressOf(int index)
+{
+    OnEngineProgress(index % 8, 1'000'000, (index * 37) % 1'000'000);
+}
+
+// The mix of the first run, numbered.
+void realisticMix(int index)
+{
+    const int slot = index % 100;
+    if (slot == 0 || slot == 99)
+        numberedDevice(index);
+    else if (slot == 1 || slot == 50)
+        numberedState(index);
+    else if (slot >= 2 && slot < 12)
+        numberedMessage(index);
+    else
+        progressOf(index);
+}
+
+void progressOnly(int index)
+{
+    progressOf(index);
+}
+
+// Nine reports in ten are messages, and every message must be kept.
+void messagesAndProgress(int index)
+{
+    if (index % 10 == 0)
+        progressOf(index);
+    else
+        numberedMessage(index);
+}
+
+// Sees every engine event before the dispatch does, and checks that the numbered
+// ones (all but progress) arrive one after another in the order they were sent.
+class ArrivalOrder final : public QObject {
+public:
+    long long arrived = 0;
+    long long outOfOrder = 0;
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const int number = numberOf(event);
+        if (number < 0)
+            return false;
+        ++arrived;
+        if (number <= m_last)
+            ++outOfOrder;
+        m_last = number;
+        return false;
+    }
+
+private:
+    static int numberAfterHash(const QString& text) { return text.mid(text.lastIndexOf(u'#') + 1).toInt(); }
+    static int numberOf(const QEvent* event)
+    {
+        switch (int(event->type())) {
+        case WM_ENGINE_MESSAGE: return numberAfterHash(static_cast<const EngineMessageEvent*>(event)->report().text);
+        case WM_ENGINE_STATE: return static_cast<const EngineStateEvent*>(event)->report().fileKind - 1000;
+        case WM_ENGINE_DEVICE: return numberAfterHash(static_cast<const EngineDeviceEvent*>(event)->report().usbAddress);
+        default: return -1;
+        }
+    }
+
+    int m_last = -1;
+};
+
+long statusKilobytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Starts a new peak at the present resident size.
+void resetPeakMemory()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+void floodWhileBlocked(const char* name, void (*report)(int), int reports, int numbered)
+{
+    malloc_trim(0);
+    const long idle = statusKilobytes("VmRSS:");
+    resetPeakMemory();
+    ArrivalOrder order;
+    QCoreApplication::instance()->installEventFilter(&order);
+
+    std::atomic<bool> flooded{false};
+    QElapsedTimer timer;
+    timer.start();
+    std::thread engine([&] {
+        for (int index = 0; index < reports; ++index)
+            report(index);
+        flooded = true;
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    while (!flooded)
+        QCoreApplication::processEvents();
+    engine.join();
+    QCoreApplication::sendPostedEvents();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const long peak = statusKilobytes("VmHWM:");
+    QCoreApplication::instance()->removeEventFilter(&order);
+
+    std::printf("flood, receiver blocked 2 s:   %s\n", name);
+    std::printf("  peak memory above idle:      %.1f MB (idle %.1f MB; goal under 64 MB)\n", double(peak - idle) / 1024,
+                double(idle) / 1024);
+    std::printf("  other reports in order:      %lld of %d arrived, %lld out of order: %s\n", order.arrived, numbered,
+                order.outOfOrder, order.arrived == numbered && order.outOfOrder == 0 ? "yes" : "NO");
+    std::printf("  all handled after:           %.2f s\n", seconds);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -141,6 +296,11 @@ int main(int argc, char** argv)
     std::printf("cost per report, last %dk:    %.0f ns\n", kBatchesCompared * kBatch / 1000,
                 median({costs.end() - compared, costs.end()}));
     std::printf("window calls made:             %lld\n", windows.calls);
+
+    const int numberedInRealisticMix = reports / 100 * 14;
+    floodWhileBlocked("realistic mix (86 % progress)", realisticMix, reports, numberedInRealisticMix);
+    floodWhileBlocked("progress only", progressOnly, reports, 0);
+    floodWhileBlocked("90 % messages, 10 % progress", messagesAndProgress, reports, reports / 10 * 9);
 
     DownloadController::ReleaseEngine();
     DownloadController::SetMainFrame(nullptr);

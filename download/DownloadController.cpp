@@ -164,10 +164,12 @@ bool DownloadController::isUserInterfaceThread() const
 template <typename Work>
 void DownloadController::onUserInterfaceThread(Work&& work)
 {
-    if (isUserInterfaceThread())
+    if (isUserInterfaceThread()) {
         work();
-    else
-        QMetaObject::invokeMethod(&m_handler, std::forward<Work>(work), Qt::QueuedConnection);
+        return;
+    }
+    EngineBinding::instance().closeProgressSlots();
+    QMetaObject::invokeMethod(&m_handler, std::forward<Work>(work), Qt::QueuedConnection);
 }
 
 int DownloadController::StartSession(int mode)

@@ -1,6 +1,8 @@
 #include "download/EngineBinding.h"
 
 #include "download/EngineCallbacks.h"
+#include "download/EngineEvent.h"
+#include "download/ProgressShare.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDirectory.h"
 
@@ -259,15 +261,65 @@ bool EngineBinding::enterDownloadMode(const std::function<bool()>& prepare)
     return admitted;
 }
 
+// Events already queued stay with the receiver they were posted to.
 void EngineBinding::setReceiver(QObject* receiver)
 {
     QMutexLocker locker(&m_receiverMutex);
     m_receiver = receiver;
+    m_openProgress.fill(nullptr);
 }
 
 void EngineBinding::clearReceiver(QObject* receiver)
 {
     QMutexLocker locker(&m_receiverMutex);
-    if (m_receiver == receiver)
+    if (m_receiver == receiver) {
         m_receiver = nullptr;
+        m_openProgress.fill(nullptr);
+    }
+}
+
+void EngineBinding::postProgress(const EngineProgressRecord& record)
+{
+    if (!ShownProgressPercent(record))
+        return;
+    QMutexLocker locker(&m_receiverMutex);
+    if (!m_receiver)
+        return;
+    EngineProgressEvent*& open = m_openProgress[std::size_t(record.cell)];
+    if (open) {
+        open->m_record = record;
+        return;
+    }
+    open = new EngineProgressEvent(record);
+    QCoreApplication::postEvent(m_receiver, open);
+}
+
+EngineProgressRecord EngineBinding::takeProgress(EngineProgressEvent& event)
+{
+    QMutexLocker locker(&m_receiverMutex);
+    for (EngineProgressEvent*& open : m_openProgress)
+        if (open == &event)
+            open = nullptr;
+    return event.m_record;
+}
+
+void EngineBinding::forgetProgress(const EngineProgressEvent* event)
+{
+    QMutexLocker locker(&m_receiverMutex);
+    for (EngineProgressEvent*& open : m_openProgress)
+        if (open == event)
+            open = nullptr;
+}
+
+void EngineBinding::closeProgressSlots()
+{
+    QMutexLocker locker(&m_receiverMutex);
+    m_openProgress.fill(nullptr);
+}
+
+// Called with the receiver mutex held.
+void EngineBinding::closeProgressSlot(int32_t cell)
+{
+    if (cell >= 0 && std::size_t(cell) < m_openProgress.size())
+        m_openProgress[std::size_t(cell)] = nullptr;
 }

@@ -4,10 +4,14 @@
 
 #include <QCoreApplication>
 #include <QMutex>
+#include <QRecursiveMutex>
 #include <QMutexLocker>
 #include <QObject>
 #include <QString>
 
+class EngineProgressEvent;
+
+#include <array>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -83,13 +87,32 @@ public:
     // Unbinds the receiver if it is still the one bound.
     void clearReceiver(QObject* receiver);
 
-    template <typename Event, typename Record>
-    void postToReceiver(const Record& record)
+    static constexpr int32_t kNoCell = -1;
+
+    // Posts the report makeReport makes to the bound receiver, behind any queued
+    // progress report of the same cell (later progress may no longer replace
+    // those). Makes nothing while nothing is bound.
+    template <typename Event, typename MakeReport>
+    void postToReceiver(int32_t cell, MakeReport makeReport)
     {
         QMutexLocker locker(&m_receiverMutex);
-        if (m_receiver)
-            QCoreApplication::postEvent(m_receiver, new Event(record));
+        if (!m_receiver)
+            return;
+        closeProgressSlot(cell);
+        QCoreApplication::postEvent(m_receiver, new Event(makeReport()));
     }
+    // A flood must not grow the queue without bound: a progress report for a
+    // cell whose previous one is still queued, with nothing else about the cell
+    // queued after it, replaces that one's value (the bar shows the latest). A
+    // report that would show nothing is not queued at all.
+    void postProgress(const EngineProgressRecord& record);
+    // The receiving side's read of a progress event: its latest value, after which
+    // nothing replaces it any more.
+    EngineProgressRecord takeProgress(EngineProgressEvent& event);
+    void forgetProgress(const EngineProgressEvent* event);
+    // Work queued to the receiver by other means (a worker's hand-over) comes
+    // after every progress report queued so far.
+    void closeProgressSlots();
 
 private:
     struct Exports {
@@ -110,6 +133,7 @@ private:
     bool launchWorker(std::function<void()> body, bool download);
     void workerEnded();
     bool downloadWorkerBusy() const;
+    void closeProgressSlot(int32_t cell);
     bool waitForWorkers();
 
     void* m_library = nullptr;
@@ -119,8 +143,11 @@ private:
     std::u16string m_packagePath;
     std::u16string m_imagePath;
 
-    QMutex m_receiverMutex;
+    // Recursive: a progress event freed inside postEvent forgets itself.
+    QRecursiveMutex m_receiverMutex;
     QObject* m_receiver = nullptr;
+    // Per cell, the queued progress event later reports may still replace.
+    std::array<EngineProgressEvent*, 8> m_openProgress{};
 
     std::mutex m_workerMutex;
     std::condition_variable m_workersChanged;

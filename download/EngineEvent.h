@@ -2,29 +2,68 @@
 #include "download/EngineInterface.h"
 
 #include <QEvent>
+#include <QString>
 
-// An engine record on its way to the user-interface thread. The event owns the
-// record, so a record is freed with its event even when the receiver is gone
-// before the event is handled.
-template <typename Record, int TypeNumber>
+// What the program keeps of an engine record until it is handled: the numbers,
+// and each text cut to its own length (a record carries up to 2 KB of array).
+struct EngineMessageReport {
+    int32_t cell;
+    int32_t kind;
+    QString text;
+};
+
+struct EngineDeviceReport {
+    int32_t cell;
+    int32_t link;
+    QString usbAddress;
+};
+
+struct EngineVerifyReport {
+    int32_t status;
+    int32_t kind;
+    QString text;
+};
+
+// An engine report on its way to the user-interface thread. The event owns the
+// report, so it is freed with its event even when the receiver is gone before
+// the event is handled.
+template <typename Report, int TypeNumber>
 class EngineEvent final : public QEvent {
 public:
     static constexpr QEvent::Type kType = QEvent::Type(TypeNumber);
 
-    explicit EngineEvent(const Record& record)
+    explicit EngineEvent(Report report)
+        : QEvent(kType)
+        , m_report(std::move(report))
+    {
+    }
+
+    const Report& report() const { return m_report; }
+
+private:
+    Report m_report;
+};
+
+using EngineMessageEvent = EngineEvent<EngineMessageReport, WM_ENGINE_MESSAGE>;
+using EngineStateEvent = EngineEvent<EngineStateRecord, WM_ENGINE_STATE>;
+using EngineDeviceEvent = EngineEvent<EngineDeviceReport, WM_ENGINE_DEVICE>;
+using EngineVerifyEvent = EngineEvent<EngineVerifyReport, WM_ENGINE_VERIFY>;
+
+// A progress report whose value later reports for the same cell may replace
+// while it is still queued (EngineBinding decides, under its lock); the
+// receiver reads it through EngineBinding::takeProgress.
+class EngineProgressEvent final : public QEvent {
+public:
+    static constexpr QEvent::Type kType = QEvent::Type(WM_ENGINE_PROGRESS);
+
+    explicit EngineProgressEvent(const EngineProgressRecord& record)
         : QEvent(kType)
         , m_record(record)
     {
     }
-
-    const Record& record() const { return m_record; }
+    ~EngineProgressEvent() override;
 
 private:
-    Record m_record;
+    friend class EngineBinding;
+    EngineProgressRecord m_record;
 };
-
-using EngineMessageEvent = EngineEvent<EngineMessageRecord, WM_ENGINE_MESSAGE>;
-using EngineProgressEvent = EngineEvent<EngineProgressRecord, WM_ENGINE_PROGRESS>;
-using EngineStateEvent = EngineEvent<EngineStateRecord, WM_ENGINE_STATE>;
-using EngineDeviceEvent = EngineEvent<EngineDeviceRecord, WM_ENGINE_DEVICE>;
-using EngineVerifyEvent = EngineEvent<EngineVerifyRecord, WM_ENGINE_VERIFY>;

@@ -5,7 +5,7 @@
 #include "download/DownloadController.h"
 #include "download/EngineBinding.h"
 #include "download/EngineEvent.h"
-#include "download/EngineText.h"
+#include "download/ProgressShare.h"
 
 namespace {
 
@@ -60,44 +60,38 @@ bool EngineEventHandler::event(QEvent* event)
 {
     switch (int(event->type())) {
     case WM_ENGINE_MESSAGE:
-        HandleMessage(static_cast<EngineMessageEvent*>(event)->record());
+        HandleMessage(static_cast<EngineMessageEvent*>(event)->report());
         return true;
     case WM_ENGINE_PROGRESS:
-        HandleProgress(static_cast<EngineProgressEvent*>(event)->record());
+        HandleProgress(EngineBinding::instance().takeProgress(*static_cast<EngineProgressEvent*>(event)));
         return true;
     case WM_ENGINE_STATE:
-        HandleState(static_cast<EngineStateEvent*>(event)->record());
+        HandleState(static_cast<EngineStateEvent*>(event)->report());
         return true;
     case WM_ENGINE_DEVICE:
-        HandleDevice(static_cast<EngineDeviceEvent*>(event)->record());
+        HandleDevice(static_cast<EngineDeviceEvent*>(event)->report());
         return true;
     case WM_ENGINE_VERIFY:
-        HandleVerify(static_cast<EngineVerifyEvent*>(event)->record());
+        HandleVerify(static_cast<EngineVerifyEvent*>(event)->report());
         return true;
     default:
         return QObject::event(event);
     }
 }
 
-void EngineEventHandler::HandleMessage(const EngineMessageRecord& record)
+void EngineEventHandler::HandleMessage(const EngineMessageReport& report)
 {
-    const KindRoute route = routeOfMessageKind(record.kind);
-    if (record.cell == -1)
-        m_controller.LogMessage(engineText(record.text), route.level);
-    else if (isCell(record.cell))
-        m_controller.CellMessage(record.cell, engineText(record.text), route.colour);
+    const KindRoute route = routeOfMessageKind(report.kind);
+    if (report.cell == -1)
+        m_controller.LogMessage(report.text, route.level);
+    else if (isCell(report.cell))
+        m_controller.CellMessage(report.cell, report.text, route.colour);
 }
 
-// 64-bit arithmetic: done × 100 overflows 32 bits long before a real image does.
-// 99 and 100 are not shown (100 only when the cell succeeds); a share below zero
-// cannot be shown either.
 void EngineEventHandler::HandleProgress(const EngineProgressRecord& record)
 {
-    if (!isCell(record.cell) || record.total == 0)
-        return;
-    const qint64 percent = qint64(record.done) * 100 / record.total;
-    if (percent >= 0 && percent <= 98)
-        m_controller.UpdateCellProgress(record.cell, int(percent), 1, 0);
+    if (const std::optional<int> percent = ShownProgressPercent(record))
+        m_controller.UpdateCellProgress(record.cell, *percent, 1, 0);
 }
 
 void EngineEventHandler::HandleState(const EngineStateRecord& record)
@@ -155,24 +149,24 @@ void EngineEventHandler::SendResultRecordLines(int cell, bool passed)
         m_controller.CellMessage(cell, line, LineRecord);
 }
 
-void EngineEventHandler::HandleDevice(const EngineDeviceRecord& record)
+void EngineEventHandler::HandleDevice(const EngineDeviceReport& report)
 {
-    const int cell = record.cell;
+    const int cell = report.cell;
     if (!isCell(cell))
         return;
-    if (record.link == 0) {
+    if (report.link == 0) {
         m_controller.SetCellLink(cell, 1);
-    } else if (record.link == 1) {
+    } else if (report.link == 1) {
         m_controller.ClearCell(cell);
         m_controller.CellMessage(cell, SoftwareVersionText(), LineProgress);
-        const QString address = QStringLiteral("Cell %1 USB address is: %2").arg(QString::number(cell), engineText(record.usbAddress));
+        const QString address = QStringLiteral("Cell %1 USB address is: %2").arg(QString::number(cell), report.usbAddress);
         m_controller.CellMessage(cell, address, LineProgress);
         m_controller.LogMessage(address, 0);
         m_controller.SetCellLink(cell, 0);
     }
 }
 
-void EngineEventHandler::HandleVerify(const EngineVerifyRecord& record)
+void EngineEventHandler::HandleVerify(const EngineVerifyReport& report)
 {
-    m_controller.VerificationReported(record.status, record.kind, engineText(record.text));
+    m_controller.VerificationReported(report.status, report.kind, report.text);
 }

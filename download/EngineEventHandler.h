@@ -1,5 +1,5 @@
 #pragma once
-#include "download/EngineInterface.h"
+#include "download/EngineEvent.h"
 
 #include <QObject>
 
@@ -19,11 +19,11 @@ public:
     bool event(QEvent* event) override;
 
 private:
-    void HandleMessage(const EngineMessageRecord& record);
+    void HandleMessage(const EngineMessageReport& report);
     void HandleProgress(const EngineProgressRecord& record);
     void HandleState(const EngineStateRecord& record);
-    void HandleDevice(const EngineDeviceRecord& record);
-    void HandleVerify(const EngineVerifyRecord& record);
+    void HandleDevice(const EngineDeviceReport& report);
+    void HandleVerify(const EngineVerifyReport& report);
     void SendResultRecordLines(int cell, bool passed);
 
     DownloadController& m_controller;

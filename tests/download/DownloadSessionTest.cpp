@@ -20,7 +20,9 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <array>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -163,6 +165,7 @@ private slots:
     void stopAtEveryPointOfTheHandOver_data();
     void stopAtEveryPointOfTheHandOver();
     void repeatedPassedVerificationsStartOneDownloadWorker();
+    void aFloodWhileTheWindowIsBusyKeepsEveryOtherReportInOrder();
     void startAfterAnIgnoredStopWaitsForTheWorkerInside();
     void aWorkerThatCannotStartIsReported_data();
     void aWorkerThatCannotStartIsReported();
@@ -788,6 +791,53 @@ void DownloadSessionTest::startAfterAnIgnoredStopWaitsForTheWorkerInside()
     engine().letGo();
     QTRY_COMPARE(engine().calls().count(QStringLiteral("DownloadRun 0")), 2);
     QTRY_COMPARE(engine().threadsInside(), 1);
+}
+
+// The window handles nothing while a faulty engine floods it: a cell's queued
+// progress takes the latest value instead of queueing more, yet every message
+// arrives, in order, with the cell's bar as it stood when the message was sent;
+// and progress sent after a cell failed is shown after the failure.
+void DownloadSessionTest::aFloodWhileTheWindowIsBusyKeepsEveryOtherReportInOrder()
+{
+    constexpr int reports = 100000;
+    startVerifiedSession();
+    m_windows->journal.clear();
+    engine().flood(reports);
+    engine().fireState(2, 0, 3);
+    engine().fireProgress(2, 100, 70);
+    QCoreApplication::sendPostedEvents();
+
+    std::array<int, DownloadController::kCellCount> shown;
+    shown.fill(-1);
+    // The percentage of the cell's last shown progress report before report index.
+    const auto latestShownBefore = [](int index) {
+        for (int i = index - 8; i >= 0; i -= 8)
+            if (i % kFloodMessageEvery != 0 && qint64(i) * 100 / reports <= 98)
+                return int(qint64(i) * 100 / reports);
+        return -1;
+    };
+    int nextLine = 0;
+    int progressShown = 0;
+    const QRegularExpression progressCall(QStringLiteral("^ShowCellProgress\\((\\d), (\\d+), 1, 0\\)$"));
+    const QRegularExpression lineCall(QStringLiteral("^AppendCellMessage\\((\\d), line (\\d+), 0\\)$"));
+    for (const QString& call : std::as_const(m_windows->journal)) {
+        if (const QRegularExpressionMatch progress = progressCall.match(call); progress.hasMatch()) {
+            shown[progress.captured(1).toInt()] = progress.captured(2).toInt();
+            ++progressShown;
+        } else if (const QRegularExpressionMatch line = lineCall.match(call); line.hasMatch()) {
+            const int index = line.captured(2).toInt();
+            QCOMPARE(index, nextLine);
+            const int cell = index % 8;
+            QCOMPARE(shown[cell], latestShownBefore(index));
+            nextLine += kFloodMessageEvery;
+        }
+    }
+    QCOMPARE(nextLine, reports);
+    QVERIFY2(progressShown <= reports / kFloodMessageEvery + DownloadController::kCellCount, qPrintable(QString::number(progressShown)));
+
+    const QStringList cell2 = m_windows->journal.filter(QRegularExpression(QStringLiteral("^Show.*\\(2, ")));
+    QCOMPARE(cell2.mid(cell2.size() - 4), (QStringList{"ShowCellStatus(2, 3)", "ShowCellState(2, 3)",
+                                                        "ShowCellProgress(2, 98, 3, 1)", "ShowCellProgress(2, 70, 1, 0)"}));
 }
 
 void DownloadSessionTest::aWorkerThatCannotStartIsReported_data()

@@ -27,7 +27,7 @@ public:
     {
         types << int(event->type());
         if (event->type() == EngineProgressEvent::kType)
-            progress << static_cast<EngineProgressEvent*>(event)->record();
+            progress << EngineBinding::instance().takeProgress(*static_cast<EngineProgressEvent*>(event));
         return true;
     }
 };

@@ -40,6 +40,11 @@ void TestEngineVerifyPasses(int times);
 void TestEngineFireAfterRelease(int on);
 int TestEngineFiredAfterRelease();
 void TestEngineStopFiring();
+// Floods the program from a thread of the engine's own, returning when done:
+// report i (0 <= i < count) is for cell i % 8 and is the message "line i" (kind
+// 2) when i is a multiple of kFloodMessageEvery, else the progress i of count.
+constexpr int kFloodMessageEvery = 50;
+void TestEngineFlood(int count);
 // Each calls the program's callback from a thread of the engine's own and returns
 // when the callback has returned.
 void TestEngineFireMessage(const EngineMessageRecord* record);

@@ -265,6 +265,24 @@ void TestEngineStopFiring()
     leftBehind.stop();
 }
 
+void TestEngineFlood(int count)
+{
+    fireFromOwnThread([count](const EngineParams& params) {
+        for (int i = 0; i < count; ++i) {
+            if (i % kFloodMessageEvery != 0) {
+                params.onProgress(i % 8, count, i);
+                continue;
+            }
+            EngineMessageRecord message{};
+            message.cell = i % 8;
+            message.kind = 2;
+            const std::string text = "line " + std::to_string(i);
+            std::copy(text.begin(), text.end(), message.text);
+            params.onMessage(message);
+        }
+    });
+}
+
 void TestEngineFireMessage(const EngineMessageRecord* record)
 {
     fireFromOwnThread([record = *record](const EngineParams& params) { params.onMessage(record); });

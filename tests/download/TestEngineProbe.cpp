@@ -86,6 +86,11 @@ void TestEngineProbe::verifyPasses(int times) const
     call<void (*)(int)>("TestEngineVerifyPasses", times);
 }
 
+void TestEngineProbe::flood(int count) const
+{
+    call<void (*)(int)>("TestEngineFlood", count);
+}
+
 void TestEngineProbe::fireAfterRelease(bool on) const
 {
     call<void (*)(int)>("TestEngineFireAfterRelease", on ? 1 : 0);

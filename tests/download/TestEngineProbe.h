@@ -21,6 +21,7 @@ public:
     void letGo() const;
     void verifyPasses(int times) const;
     void fireAfterRelease(bool on) const;
+    void flood(int count) const;
     int firedAfterRelease() const;
     void stopFiring() const;
 

@@ -1,0 +1,8 @@
+#include "download/EngineEvent.h"
+
+#include "download/EngineBinding.h"
+
+EngineProgressEvent::~EngineProgressEvent()
+{
+    EngineBinding::instance().forgetProgress(this);
+}
