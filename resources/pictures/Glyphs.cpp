@@ -97,7 +97,7 @@ QPainterPath Info()
 
 QPainterPath Exclamation()
 {
-    return PictureCanvas::Stroke(polyline({{0.5, 0.38}, {0.5, 0.62}}), kStroke * 0.9).united(dot({0.5, 0.78}, 0.07));
+    return PictureCanvas::Stroke(polyline({{0.5, 0.26}, {0.5, 0.54}}), kStroke).united(dot({0.5, 0.73}, 0.08));
 }
 
 QPainterPath Plug()

@@ -83,7 +83,7 @@ void Phone(PictureCanvas& canvas, const QRectF& box)
 void EmptyPhoneSlot(PictureCanvas& canvas, const QRectF& box)
 {
     const QPainterPath body = Glyphs::Placed(phoneBody(), box);
-    canvas.Flat(body, QColor(Palette::kIdle.red(), Palette::kIdle.green(), Palette::kIdle.blue(), 40));
+    canvas.Flat(body, Palette::kIdle.lighter(165));
     QPainter& painter = canvas.Painter();
     QPen dashed(Palette::kIdle.darker(115), canvas.Line(), Qt::DashLine, Qt::FlatCap, Qt::RoundJoin);
     dashed.setDashPattern({3.0, 2.0});
@@ -241,14 +241,6 @@ void Document(PictureCanvas& canvas, const QRectF& box)
     flat(canvas, box, polygon({{0.60, 0.06}, {0.60, 0.28}, {0.82, 0.28}}), Palette::kPaperLine.lighter(125));
     for (const qreal y : {0.46, 0.62, 0.78})
         flat(canvas, box, polyline({{0.31, y}, {0.69, y}}, 0.07), Palette::kPaperLine);
-}
-
-void WarningTriangle(PictureCanvas& canvas, const QRectF& box)
-{
-    QPainterPath outline = polygon({{0.5, 0.10}, {0.92, 0.86}, {0.08, 0.86}});
-    QPainterPath triangle = outline.united(PictureCanvas::Stroke(outline, 0.10));
-    fill(canvas, box, triangle, Palette::kWarning);
-    flat(canvas, box, Glyphs::Exclamation(), Palette::kBody);
 }
 
 void StopSign(PictureCanvas& canvas, const QRectF& box)

@@ -26,7 +26,6 @@ void Sliders(PictureCanvas& canvas, const QRectF& box);
 void MessageLog(PictureCanvas& canvas, const QRectF& box);
 void Checklist(PictureCanvas& canvas, const QRectF& box);
 void Document(PictureCanvas& canvas, const QRectF& box);
-void WarningTriangle(PictureCanvas& canvas, const QRectF& box);
 void StopSign(PictureCanvas& canvas, const QRectF& box);
 void BoldTick(PictureCanvas& canvas, const QRectF& box);
 void BoldCross(PictureCanvas& canvas, const QRectF& box);

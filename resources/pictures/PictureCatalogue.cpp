@@ -32,11 +32,10 @@ void cornerBadge(PictureCanvas& canvas, const QRectF& box, const QColor& colour,
     canvas.Badge(box, colour, symbol);
 }
 
-// A cell: the phone (or its empty place) with its state in the corner.
-void cell(PictureCanvas& canvas, void (*phone)(PictureCanvas&, const QRectF&), const QColor& colour,
-    const QPainterPath& symbol)
+// A cell: the phone with its state in the corner.
+void cell(PictureCanvas& canvas, const QColor& colour, const QPainterPath& symbol)
 {
-    phone(canvas, QRectF(0, 0, 42, 42));
+    Objects::Phone(canvas, QRectF(0, 0, 42, 42));
     cornerBadge(canvas, QRectF(21, 21, 26, 26), colour, symbol);
 }
 
@@ -70,7 +69,7 @@ const Entry kEntries[] = {
     {"icon/312", 32, [](PictureCanvas& c) { whole(c, Objects::Padlock); }},
     {"icon/314", 16, [](PictureCanvas& c) { whole(c, Objects::ChineseLetter); }},
     {"icon/315", 16, [](PictureCanvas& c) { whole(c, Objects::EnglishLetters); }},
-    {"icon/320", 32, [](PictureCanvas& c) { whole(c, Objects::WarningTriangle); }},
+    {"icon/320", 32, [](PictureCanvas& c) { state(c, Palette::kFailed, Glyphs::Exclamation()); }},
     {"bitmap/380", 16, [](PictureCanvas& c) { whole(c, Objects::Chip); }},
     {"bitmap/317", 16, [](PictureCanvas& c) { whole(c, Objects::Wrench); }},
     {"bitmap/319", 16, [](PictureCanvas& c) { whole(c, Objects::CodeBrackets); }},
@@ -86,10 +85,10 @@ const Entry kEntries[] = {
     {"bitmap/365", 16, [](PictureCanvas& c) { whole(c, Objects::Pin); }},
 
     // The cell buttons: no device, attached or running, passed, failed.
-    {"bitmap/332", 48, [](PictureCanvas& c) { cell(c, Objects::EmptyPhoneSlot, Palette::kIdle, Glyphs::Plug()); }},
-    {"bitmap/330", 48, [](PictureCanvas& c) { cell(c, Objects::Phone, Palette::kWorking, Glyphs::ArrowDown()); }},
-    {"bitmap/333", 48, [](PictureCanvas& c) { cell(c, Objects::Phone, Palette::kPassed, Glyphs::Tick()); }},
-    {"bitmap/331", 48, [](PictureCanvas& c) { cell(c, Objects::Phone, Palette::kFailed, Glyphs::Cross()); }},
+    {"bitmap/332", 48, [](PictureCanvas& c) { Objects::EmptyPhoneSlot(c, QRectF(0, 0, 42, 42)); }},
+    {"bitmap/330", 48, [](PictureCanvas& c) { cell(c, Palette::kWorking, Glyphs::Plug()); }},
+    {"bitmap/333", 48, [](PictureCanvas& c) { cell(c, Palette::kPassed, Glyphs::Tick()); }},
+    {"bitmap/331", 48, [](PictureCanvas& c) { cell(c, Palette::kFailed, Glyphs::Cross()); }},
 
     // The progress rows: idle, running, passed, failed.
     {"bitmap/378", 32, [](PictureCanvas& c) { state(c, Palette::kIdle, Glyphs::Dash()); }},
