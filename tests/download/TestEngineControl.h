@@ -36,7 +36,7 @@ void TestEngineVerifyPasses(int times);
 // While on, ReleaseDownloadObj leaves a thread of the
 // engine's own behind that keeps calling the program's progress callback, as an
 // engine whose threads outlive their release does; TestEngineFiredAfterRelease
-// counts its calls and TestEngineStopFiring ends it.
+// counts its calls and TestEngineStopFiring ends it and turns this off.
 void TestEngineFireAfterRelease(int on);
 int TestEngineFiredAfterRelease();
 void TestEngineStopFiring();

@@ -28,8 +28,8 @@ int stopGeneration = 0;
 bool holding = false;
 
 // The thread a faulty engine leaves behind at its release: detached, and left
-// running even when the library is closed, as a vendor's thread would be. Its
-// state is never freed, so only the test ends it (TestEngineStopFiring).
+// running even when the library is closed, as a vendor's thread would be. Made
+// at first use and never freed, so only the test ends it (TestEngineStopFiring).
 class LeftBehindThread {
 public:
     void start(const EngineParams& params)
@@ -62,7 +62,7 @@ private:
 
 int verifyPasses = 0;
 bool fireAfterRelease = false;
-LeftBehindThread& leftBehind = *new LeftBehindThread;
+LeftBehindThread* leftBehind = nullptr;
 
 template <int Units>
 void copyPath(char16_t (&target)[Units], const char16_t* source)
@@ -186,8 +186,11 @@ int32_t ReleaseDownloadObj()
 {
     stop("ReleaseDownloadObj");
     std::lock_guard<std::mutex> lock(mutex);
-    if (fireAfterRelease && lastParams)
-        leftBehind.start(*lastParams);
+    if (fireAfterRelease && lastParams) {
+        if (!leftBehind)
+            leftBehind = new LeftBehindThread;
+        leftBehind->start(*lastParams);
+    }
     return 1;
 }
 
@@ -257,12 +260,20 @@ void TestEngineFireAfterRelease(int on)
 
 int TestEngineFiredAfterRelease()
 {
-    return leftBehind.fired();
+    std::lock_guard<std::mutex> lock(mutex);
+    return leftBehind ? leftBehind->fired() : 0;
 }
 
 void TestEngineStopFiring()
 {
-    leftBehind.stop();
+    LeftBehindThread* thread = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        fireAfterRelease = false;
+        thread = leftBehind;
+    }
+    if (thread)
+        thread->stop();
 }
 
 void TestEngineFlood(int count)
