@@ -11,6 +11,7 @@ CHelpWnd::CHelpWnd(QWidget* parent)
     setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kTitle);
+    setAccessibleName(kTitle);
     setObjectName(QStringLiteral("ZARVHelpWindow"));
     setOpenExternalLinks(false);
     setOpenLinks(true);

@@ -200,8 +200,7 @@ void LoginWndTest::wrongPasswordShowsTheBalloonAndWritesNothing()
     QVERIFY(!login.MainFrame());
     QVERIFY(login.isVisible());
     QCOMPARE(ReadFile(configPath()), before);
-    if (flag == 0)
-        AppImages::save(login, QStringLiteral("login-wrong-password-chinese"));
+    AppImages::save(*balloon, QStringLiteral("login-wrong-password-") + QTest::currentDataTag());
 
     QTest::mouseClick(password(), Qt::LeftButton);
     QVERIFY(!balloon->isVisible());
