@@ -8,8 +8,18 @@
 #include "download/DownloadController.h"
 #include "views/BusyDlg.h"
 #include "views/config/ConfigDlg.h"
+#include "views/DownloadCellsWnd.h"
+#include "views/DownloadInfoWnd.h"
+#include "views/DownloadSettingsView.h"
+#include "views/ProgressWnd.h"
+#include "views/TopRightWnd.h"
+#include "views/TopWnd.h"
+#include "views/ZARVPromptWnd.h"
+#include "views/config/CommonSettingDlg.h"
+#include "views/records/MessageLoggerDlg.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomToolBar.h"
+#include "widgets/FlatSplitterWnd.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -104,13 +114,53 @@ bool CMainFrame::Create()
     return true;
 }
 
-// The client area holds the download screen: the cell views above the prompt
-// window. Those panes are not built yet, so the area stays empty and every pane
-// accessor below answers nullptr: the controller's relays to them do nothing.
+// The client area holds the download screen: two rows, the cell views above the
+// prompt window. Without both panes there is no frame.
 bool CMainFrame::CreateClientArea()
 {
-    setCentralWidget(new QWidget(this));
+    auto* splitter = new CFlatSplitterWnd(this);
+    splitter->setObjectName(IdName(CTopWnd::kSplitterId));
+    auto* top = new CTopWnd;
+    auto* prompt = new CZARVPromptWnd;
+    if (!splitter->CreateStatic(2, 1) || !top->Create(splitter, QSize(240, 200))
+        || !splitter->CreateView(0, 0, top, QSize(240, 200)) || !splitter->CreateView(1, 0, prompt, QSize(300, 300))) {
+        delete top;
+        delete prompt;
+        delete splitter;
+        return false;
+    }
+    m_splitter = splitter;
+    m_topWnd = top;
+    m_promptWnd = prompt;
+    m_splitter->installEventFilter(this);
+    setCentralWidget(m_splitter);
     return true;
+}
+
+// 61.8 % of the height for the cell views and the rest for the prompt window,
+// neither below 10 pixels.
+void CMainFrame::DivideClientArea(int height)
+{
+    m_splitter->SetRowInfo(0, qMax(10, int(0.618 * height)), 10);
+    m_splitter->SetRowInfo(1, qMax(10, int(0.382 * height)), 10);
+}
+
+// The rows are set before the splitter lays itself out for its new size.
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_splitter && event->type() == QEvent::Resize)
+        DivideClientArea(static_cast<QResizeEvent*>(event)->size().height());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+CTopWnd* CMainFrame::TopPane() const
+{
+    return m_topWnd;
+}
+
+CZARVPromptWnd* CMainFrame::PromptWnd() const
+{
+    return m_promptWnd;
 }
 
 void CMainFrame::CreateMenu()
@@ -436,36 +486,39 @@ void CMainFrame::moveEvent(QMoveEvent* event)
         m_busyBox->CentreOnParent();
 }
 
-// The panes of the download screen are not built yet (see CreateClientArea).
 IPromptList* CMainFrame::promptList()
 {
-    IPromptList* promptWindow = nullptr;
+    IPromptList* promptWindow = m_promptWnd.data();
     return m_commandLineRun ? m_commandLineRun->Transcript(promptWindow) : promptWindow;
 }
 
 ICellPages* CMainFrame::cellPages()
 {
-    return nullptr;
+    CDownloadSettingsView* view = m_topWnd ? m_topWnd->GetDownloadSettingsView() : nullptr;
+    CMessageLoggerDlg* logger = view ? view->GetMessageLoggerPage() : nullptr;
+    return logger;
 }
 
 ICellGrid* CMainFrame::cellGrid()
 {
-    return nullptr;
+    CTopRightWnd* right = m_topWnd ? m_topWnd->GetTopRightWnd() : nullptr;
+    return right ? right->GetDownloadCellsWnd() : nullptr;
 }
 
 IProgressWindow* CMainFrame::progressWindow()
 {
-    return nullptr;
+    return m_topWnd ? m_topWnd->GetProgressWnd() : nullptr;
 }
 
 ISettingsView* CMainFrame::settingsView()
 {
-    return nullptr;
+    return m_topWnd ? m_topWnd->GetDownloadSettingsView() : nullptr;
 }
 
 ICommonSettingsPage* CMainFrame::commonSettingsPage()
 {
-    return nullptr;
+    CDownloadSettingsView* view = m_topWnd ? m_topWnd->GetDownloadSettingsView() : nullptr;
+    return view ? view->GetCommonSettingPage() : nullptr;
 }
 
 IConfigDialog* CMainFrame::configDialogIfOpen()

@@ -14,6 +14,9 @@ class CBusyDlg;
 class CConfigDlg;
 class CCustomComboBox;
 class CCustomToolBar;
+class CFlatSplitterWnd;
+class CTopWnd;
+class CZARVPromptWnd;
 class CommandLineRun;
 class QAction;
 class QLabel;
@@ -74,6 +77,10 @@ public:
 
     CCustomToolBar* ToolBar() const { return m_toolBar; }
     CCustomComboBox* RecentList() const { return m_recentList; }
+    // The two rows of the client area: the cell views above the prompt window.
+    CFlatSplitterWnd* ClientSplitter() const { return m_splitter; }
+    CTopWnd* TopPane() const;
+    CZARVPromptWnd* PromptWnd() const;
 
     // IMainFrame: the panes of the client area.
     IMainFrameCommands* commands() override { return this; }
@@ -94,10 +101,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
 private:
     bool CreateClientArea();
+    void DivideClientArea(int height);
     void CreateMenu();
     void CreateToolBar();
     void CreateRecentList();
@@ -118,6 +127,9 @@ private:
 
     QPointer<QWidget> m_applicationWindow;
     CCustomToolBar* m_toolBar = nullptr;
+    CFlatSplitterWnd* m_splitter = nullptr;
+    QPointer<CTopWnd> m_topWnd;
+    QPointer<CZARVPromptWnd> m_promptWnd;
     QToolBar* m_recentBand = nullptr;
     QLabel* m_recentLabel = nullptr;
     CCustomComboBox* m_recentList = nullptr;

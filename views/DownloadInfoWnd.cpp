@@ -12,3 +12,8 @@ bool CDownloadInfoWnd::OnCreateClient(CFlatSplitterWnd* splitter)
     m_settingsView = CreatePane<CDownloadSettingsView>(0, 0, QSize(300, 300));
     return m_settingsView != nullptr;
 }
+
+CDownloadSettingsView* CDownloadInfoWnd::GetDownloadSettingsView() const
+{
+    return m_settingsView;
+}

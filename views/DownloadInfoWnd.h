@@ -16,7 +16,7 @@ public:
     bool Create(QWidget* parent) { return Create(parent, QSize(300, 300)); }
 
     // None until the frame has created it.
-    CDownloadSettingsView* GetDownloadSettingsView() const { return m_settingsView; }
+    CDownloadSettingsView* GetDownloadSettingsView() const;
 
 protected:
     bool OnCreateClient(CFlatSplitterWnd* splitter) override;

@@ -5,8 +5,9 @@
 class CFlatSplitterWnd;
 
 // A frame window whose client area is one flat splitter of panes. Each pane is
-// made from its class: default-constructed, then its Create(parent) places it in
-// the splitter; a pane that cannot be created fails the frame's creation.
+// made from its class as a child of the frame, then built by its Create(parent)
+// when the class has one, and placed in the splitter; a pane that cannot be
+// created fails the frame's creation.
 class CSplitterFrame : public QWidget {
     Q_OBJECT
 
@@ -31,8 +32,11 @@ protected:
     template <typename Pane>
     Pane* CreatePane(int row, int column, QSize initialSize)
     {
-        auto* pane = new Pane;
-        if (!pane->Create(this) || !PlacePane(pane, row, column, initialSize)) {
+        auto* pane = new Pane(this);
+        bool created = true;
+        if constexpr (requires { pane->Create(this); })
+            created = pane->Create(this);
+        if (!created || !PlacePane(pane, row, column, initialSize)) {
             delete pane;
             return nullptr;
         }

@@ -80,6 +80,7 @@ void MainFrameTest::init()
 {
     m_folder = std::make_unique<SessionFolder>();
     m_package = m_folder->writePackage(QStringLiteral("M18.vkb"), "M18");
+    QVERIFY(QFile::copy(QStringLiteral(ZARV_PROGRAM_DIR "libSorrel.so"), m_folder->path() + QStringLiteral("libSorrel.so")));
     m_messageBoxes.clear();
     g_nUserRole = 1;
     g_nLanguage = 1;
@@ -311,6 +312,8 @@ void MainFrameTest::loadOptionsTellsWhatWentWrong()
     if (!fileExists)
         m_folder->removeUserConfig();
     openFrame();
+    // The common settings page has already said at creation that the file is missing.
+    m_messageBoxes.clear();
     g_nUserRole = role;
     m_frame->OnCommand(CMainFrame::ID_START);
     QVERIFY(!m_frame->IsStarted());

@@ -1,5 +1,7 @@
 #include "tests/download/SessionFolder.h"
 
+#include "config/OptionText.h"
+#include "config/UserConfig.h"
 #include "platform/ProgramDirectory.h"
 
 #include <QDir>
@@ -48,6 +50,23 @@ void SessionFolder::writeUserConfig(const QString& packagePath, const QString& i
         "  <VKB_PATH>%1</VKB_PATH>\n  <GPS_PATH>%2</GPS_PATH>\n"
         "</CONFIG>\n").arg(packagePath.toHtmlEscaped(), imagePath.toHtmlEscaped());
     writeFile(path() + QStringLiteral("UserConfig/UserConfig.xml"), xml.toUtf8());
+}
+
+void SessionFolder::writeUserConfig(const QString& packagePath, const QString& imagePath, const DownloadOptions& profile)
+{
+    writeUserConfig(packagePath, imagePath);
+    const QStringList plain = BuildOptionStrings(profile);
+    const QStringList tags = {QStringLiteral("DOWNLOAD_RES"), QStringLiteral("DOWNLOAD_CHECK"), QStringLiteral("DOWNLOAD_SUBAREA")};
+    QString setting = QStringLiteral("  <LASTSETTING CFGVERSION=\"V1.0\">\n");
+    for (int i = 0; i < tags.size(); ++i)
+        setting += QStringLiteral("    <%1>%2</%1>\n").arg(tags[i], EncodeOptionText(plain[i]).value_or(QString()));
+    QFile file(path() + QStringLiteral("UserConfig/UserConfig.xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read back the fixture's settings file");
+    QString xml = QString::fromUtf8(file.readAll());
+    file.close();
+    xml.replace(QStringLiteral("</CONFIG>"), setting + QStringLiteral("  </LASTSETTING>\n</CONFIG>"));
+    writeFile(file.fileName(), xml.toUtf8());
 }
 
 void SessionFolder::removeUserConfig()

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/DownloadOptions.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -17,6 +19,8 @@ public:
     // A package whose header names the model.
     QString writePackage(const QString& fileName, const QByteArray& model);
     void writeUserConfig(const QString& packagePath, const QString& imagePath);
+    // A settings file as writeUserConfig makes it, with the profile saved as Config saves it.
+    void writeUserConfig(const QString& packagePath, const QString& imagePath, const DownloadOptions& profile);
     void removeUserConfig();
 
 private:

@@ -9,6 +9,7 @@
 #include "widgets/ListCtrlEx.h"
 #include "widgets/SystemColors.h"
 
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -22,6 +23,8 @@ constexpr int kListTop = 45;
 constexpr int kColumn0Width = 190;
 constexpr int kColumn1Width = 100;
 constexpr int kPictureSize = 18;
+// Room around a label: the gaps the list leaves beside the picture and after the text.
+constexpr int kLabelPadding = 12;
 // The six row pictures; row i shows picture i.
 constexpr int kRowPictures[] = {340, 341, 342, 343, 344, 345};
 
@@ -92,6 +95,19 @@ void CCommonSettingDlg::BuildList()
         m_list->InsertItem(row, m_rowLabels[row]);
         m_list->SetCellImage(row, 0, row);
     }
+    WidenLabelColumn();
+}
+
+// The labels were measured for the system's own face; where another face stands
+// in and sets them wider, the label column grows rather than cut them.
+void CCommonSettingDlg::WidenLabelColumn()
+{
+    const QFontMetrics metrics(m_list->font());
+    int widest = 0;
+    for (const QString& label : std::as_const(m_rowLabels))
+        widest = qMax(widest, metrics.horizontalAdvance(label));
+    const int picture = m_list->rowCount() > 0 ? m_list->rowHeight(0) : 0;
+    m_list->setColumnWidth(0, qMax(kColumn0Width, picture + widest + kLabelPadding));
 }
 
 // The paths the last session was given, as UserConfig.xml keeps them.
@@ -196,7 +212,7 @@ void CCommonSettingDlg::paintEvent(QPaintEvent*)
 void CCommonSettingDlg::resizeEvent(QResizeEvent*)
 {
     m_list->setGeometry(QRect(QPoint(kMargin, kListTop), QPoint(width() - kMargin - 1, height() - kMargin - 1)));
-    const int rest = m_list->viewport()->width() - m_list->columnWidth(0) - kMargin;
+    const int rest = m_list->contentsRect().width() - m_list->columnWidth(0) - kMargin;
     if (rest > 10)
         m_list->setColumnWidth(1, rest);
 }

@@ -49,6 +49,7 @@ private:
 
     void ChooseTexts();
     void BuildList();
+    void WidenLabelColumn();
     void ShowSessionPaths();
     void ShowRoleAndCatalogue();
     QString RoleName(int role) const;

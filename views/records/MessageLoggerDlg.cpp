@@ -71,6 +71,26 @@ QTextEdit* CMessageLoggerDlg::Page(int cell) const
     return cell >= 0 && cell < kCellCount ? m_pages[cell] : nullptr;
 }
 
+void CMessageLoggerDlg::AppendCellMessage(int cell, const QString& text, RgbColour colour)
+{
+    m_model.AppendCellMessage(cell, text, colour);
+}
+
+void CMessageLoggerDlg::ShowPage(int cell)
+{
+    m_model.ShowPage(cell);
+}
+
+void CMessageLoggerDlg::ClearCellPage(int cell)
+{
+    m_model.ClearCellPage(cell);
+}
+
+void CMessageLoggerDlg::WriteRecords(int cell, const QString& modelName, bool passed)
+{
+    m_model.WriteRecords(cell, modelName, passed);
+}
+
 void CMessageLoggerDlg::lineAppended(int cell, const PageLine& line)
 {
     QTextEdit* page = m_pages[cell];
