@@ -28,6 +28,8 @@ constexpr int kLabelPadding = 12;
 // The six row pictures; row i shows picture i.
 constexpr int kRowPictures[] = {340, 341, 342, 343, 344, 345};
 
+const QColor kTextShadow(0, 0, 0, 120);
+
 const QString kEraseWarning = QStringLiteral("将会擦除所有参数（包括NV），请谨慎使用！");
 
 bool isEnglish()
@@ -203,10 +205,15 @@ void CCommonSettingDlg::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(banner, gradient);
     painter.setFont(m_bannerFont.GetFont());
-    painter.setPen(SystemColors::ButtonHighlight(palette()));
     const bool centred = m_role >= 1 && m_role <= 4;
-    const Qt::Alignment placement = Qt::AlignLeft | (centred ? Qt::AlignVCenter : Qt::AlignTop);
-    painter.drawText(banner.adjusted(3, 0, 0, 0), placement | Qt::TextSingleLine, BannerText());
+    const int flags = Qt::AlignLeft | (centred ? Qt::AlignVCenter : Qt::AlignTop) | Qt::TextSingleLine;
+    const QRect textBox = banner.adjusted(3, 0, 0, 0);
+    // The light text would vanish into the light end of the yellow and blue
+    // gradients; a faint shadow keeps it readable on every role's colours.
+    painter.setPen(kTextShadow);
+    painter.drawText(textBox.translated(1, 1), flags, BannerText());
+    painter.setPen(SystemColors::ButtonHighlight(palette()));
+    painter.drawText(textBox, flags, BannerText());
 }
 
 void CCommonSettingDlg::resizeEvent(QResizeEvent*)
