@@ -221,6 +221,7 @@ void MainScreenTest::clickingCell5ShowsItsPage()
     DownloadController::Instance().CellMessage(5, QStringLiteral("five"), LineProgress);
     DownloadController::Instance().CellMessage(2, QStringLiteral("two"), LineProgress);
     CMessageLoggerDlg* logger = view().GetMessageLoggerPage();
+    QCoreApplication::sendPostedEvents();
     QVERIFY(logger->Page(5)->toPlainText().endsWith(QStringLiteral("CELL5: five\n")));
 
     QToolButton* button = cellButton(5);

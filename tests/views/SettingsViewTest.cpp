@@ -314,6 +314,9 @@ void SettingsViewTest::shownLinesMirrorTheModel()
     model.AppendCellMessage(2, QStringLiteral("Download Started..."), lineColourRgb(LineProgress));
     model.AppendCellMessage(2, QStringLiteral("SN=abc123"), kRecordLineRgb);
     model.AppendCellMessage(2, QStringLiteral("failed"), lineColourRgb(LineError));
+    // Lines reach the page together when the event loop comes round.
+    QVERIFY(logger->Page(2)->document()->isEmpty());
+    QCoreApplication::sendPostedEvents();
 
     const QTextDocument* page = logger->Page(2)->document();
     QCOMPARE(page->toPlainText(), QStringLiteral("09:05:07  CELL2: Download Started...\n09:05:07  CELL2: failed\n"));
@@ -363,11 +366,16 @@ void SettingsViewTest::clearingACellEmptiesItsPage()
     CMessageLoggerDlg* logger = makeView(1)->GetMessageLoggerPage();
     logger->Model().AppendCellMessage(4, QStringLiteral("one"), lineColourRgb(LineProgress));
     logger->Model().AppendCellMessage(3, QStringLiteral("kept"), lineColourRgb(LineProgress));
+    QCoreApplication::sendPostedEvents();
+    logger->Model().AppendCellMessage(4, QStringLiteral("not yet on the page"), lineColourRgb(LineProgress));
     logger->Model().ClearCellPage(4);
+    QCoreApplication::sendPostedEvents();
     QVERIFY(logger->Page(4)->document()->isEmpty());
     QVERIFY(!logger->Page(3)->document()->isEmpty());
     logger->Model().AppendCellMessage(4, QStringLiteral("two"), lineColourRgb(LineProgress));
+    QCoreApplication::sendPostedEvents();
     QVERIFY(logger->Page(4)->document()->toPlainText().endsWith(QStringLiteral("CELL4: two\n")));
+    QCOMPARE(logger->Page(4)->document()->blockCount(), 2);
 }
 
 QTEST_MAIN(SettingsViewTest)

@@ -4,6 +4,7 @@
 #include "download/DownloadController.h"
 
 #include <QScrollBar>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -91,28 +92,48 @@ void CMessageLoggerDlg::WriteRecords(int cell, const QString& modelName, bool pa
     m_model.WriteRecords(cell, modelName, passed);
 }
 
+// A page on show lays itself out again at every insertion, which costs far more
+// than the line itself; lines are therefore gathered and inserted together, in
+// one edit, when the event loop comes round, then the page scrolls to the newest.
 void CMessageLoggerDlg::lineAppended(int cell, const PageLine& line)
 {
-    QTextEdit* page = m_pages[cell];
+    m_pending[cell].append(line);
+    if (m_flushPosted)
+        return;
+    m_flushPosted = true;
+    QMetaObject::invokeMethod(this, &CMessageLoggerDlg::InsertPendingLines, Qt::QueuedConnection);
+}
+
+void CMessageLoggerDlg::InsertPendingLines()
+{
+    m_flushPosted = false;
+    for (int cell = 0; cell < kCellCount; ++cell) {
+        if (m_pending[cell].isEmpty())
+            continue;
+        QTextCursor end(m_pages[cell]->document());
+        end.movePosition(QTextCursor::End);
+        end.beginEditBlock();
+        for (const PageLine& line : std::as_const(m_pending[cell]))
+            end.insertText(line.text, FormatOf(line));
+        end.endEditBlock();
+        m_pending[cell].clear();
+        ScrollToNewest(cell);
+    }
+}
+
+QTextCharFormat CMessageLoggerDlg::FormatOf(const PageLine& line)
+{
     QTextCharFormat format;
     format.setFontPointSize(line.heightTwips / 20.0);
     format.setFontWeight(line.weight);
     format.setForeground(QColor(line.colour.red, line.colour.green, line.colour.blue));
-    QTextCursor end(page->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(line.text, format);
-    ScrollToNewest(cell);
+    return format;
 }
 
-// One scroll per burst of lines: the request is posted, and lines that arrive
-// before it runs ride along.
+// The scroll waits for the layout of what was just inserted.
 void CMessageLoggerDlg::ScrollToNewest(int cell)
 {
-    if (m_scrollPending[cell])
-        return;
-    m_scrollPending[cell] = true;
     QMetaObject::invokeMethod(this, [this, cell] {
-        m_scrollPending[cell] = false;
         QScrollBar* bar = m_pages[cell]->verticalScrollBar();
         bar->setValue(bar->maximum());
     }, Qt::QueuedConnection);
@@ -120,6 +141,7 @@ void CMessageLoggerDlg::ScrollToNewest(int cell)
 
 void CMessageLoggerDlg::pageCleared(int cell)
 {
+    m_pending[cell].clear();
     m_pages[cell]->clear();
 }
 

@@ -3,10 +3,12 @@
 #include "records/CellPageListener.h"
 #include "records/MessageLoggerModel.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <array>
 
+class QTextCharFormat;
 class QTextEdit;
 
 // The settings view's page of the eight cell message pages. What each line is and
@@ -50,10 +52,13 @@ private:
 
     QTextEdit* MakePage(int cell);
     void LayoutCurrentPage();
+    void InsertPendingLines();
+    static QTextCharFormat FormatOf(const PageLine& line);
     void ScrollToNewest(int cell);
 
     MessageLoggerModel m_model;
     std::array<QTextEdit*, kCellCount> m_pages{};
-    std::array<bool, kCellCount> m_scrollPending{};
+    std::array<QList<PageLine>, kCellCount> m_pending; // shown by the model, not yet on the page
+    bool m_flushPosted = false;
     int m_shownPage = 0;
 };
