@@ -28,9 +28,9 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
-#include <QWindow>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
