@@ -4,6 +4,7 @@
 #include "config/XMLConfig.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,6 +23,16 @@ void CopyInto(const QString& source, const QString& target)
     if (!QFile::copy(source, target))
         qFatal("cannot copy %s to %s", qPrintable(source), qPrintable(target));
     QFile::setPermissions(target, QFile::permissions(source));
+}
+
+QStringList FilesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next().mid(folder.size() + 1);
+    files.sort();
+    return files;
 }
 
 QByteArray ReadFile(const QString& path)
@@ -73,6 +84,9 @@ void ProgramProcessTest::init()
                                 QStringLiteral("UserConfig/UserConfig.xml")})
         CopyInto(kBuildFolder + file, m_root->path() + QStringLiteral("/bin/") + file);
     QDir().mkpath(m_root->path() + QStringLiteral("/run"));
+    // The record drives' TestRecord folders are the station's to make.
+    QDir().mkpath(m_root->path() + QStringLiteral("/E/TestRecord"));
+    QDir().mkpath(m_root->path() + QStringLiteral("/D/TestRecord"));
     runTool({QStringLiteral("demo"), station()});
 }
 
@@ -191,6 +205,16 @@ void ProgramProcessTest::commandLineRunReportsItsOutcome()
     QVERIFY2(lines.size() >= 3 && lines.first().endsWith(QStringLiteral("\t0\tEntering download mode...")), qPrintable(output));
     QVERIFY2(lines.last().endsWith(lastLine), qPrintable(output));
     QVERIFY2(output.contains(QStringLiteral("\tCELL%1 detects device connected...").arg(phone)), qPrintable(output));
+
+    // The finished cell's screen dump beside the program, its test record on drive E:.
+    const QStringList dumps = FilesUnder(m_root->path() + QStringLiteral("/bin/DownloadScrrenDump"));
+    QCOMPARE(dumps.size(), 1);
+    QVERIFY2(dumps.first().endsWith(QStringLiteral(".rtf")), qPrintable(dumps.first()));
+    const QStringList records = FilesUnder(m_root->path() + QStringLiteral("/E/TestRecord"));
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records.filter(QStringLiteral("_%1_").arg(phone)).size(), 3);
+    for (const QString& kind : {QStringLiteral("/TestLogger_"), QStringLiteral("/Attributer_"), QStringLiteral("/RuntimeLogger_")})
+        QCOMPARE(records.filter(kind).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(ProgramProcessTest)
