@@ -2,13 +2,20 @@
 // and at the end of each run, and what a line keeps in memory: a page that grows
 // for a whole shift must not make adding to it dearer.
 //   1. a million lines of a realistic mix over the eight cells, into the model;
-//   2. a hundred thousand shown lines on one cell's page.
+//   2. a hundred thousand shown lines on one cell's page, into the model;
+//   3. the same through the controller's CellMessage to the message logger page
+//      on show, with the event loop run after every block as the program runs it.
+#include "download/DownloadController.h"
+#include "download/relays/IMainFrame.h"
 #include "platform/ProgramDirectory.h"
 #include "records/MessageLoggerModel.h"
+#include "views/records/MessageLoggerDlg.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <malloc.h>
 
@@ -25,6 +32,27 @@ const QString kShown = QStringLiteral("Downloading all files: partition system w
 const QString kRecord = QStringLiteral("Attribute_Item=some value");
 
 using AppendLine = std::function<void(int index)>;
+using AfterBlock = std::function<void()>;
+
+// A main frame with nothing but the cell pages.
+class PagesOnlyFrame : public IMainFrame {
+public:
+    explicit PagesOnlyFrame(ICellPages* pages)
+        : m_pages(pages)
+    {
+    }
+    IMainFrameCommands* commands() override { return nullptr; }
+    IPromptList* promptList() override { return nullptr; }
+    ICellPages* cellPages() override { return m_pages; }
+    ICellGrid* cellGrid() override { return nullptr; }
+    IProgressWindow* progressWindow() override { return nullptr; }
+    ISettingsView* settingsView() override { return nullptr; }
+    ICommonSettingsPage* commonSettingsPage() override { return nullptr; }
+    IConfigDialog* configDialogIfOpen() override { return nullptr; }
+
+private:
+    ICellPages* m_pages;
+};
 
 struct RunFigures {
     double firstNanoseconds = 0;
@@ -38,24 +66,25 @@ size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
-double nanosecondsPerLine(const AppendLine& append, int first)
+double nanosecondsPerLine(const AppendLine& append, const AfterBlock& afterBlock, int first)
 {
     QElapsedTimer timer;
     timer.start();
     for (int i = first; i < first + kBlock; ++i)
         append(i);
+    afterBlock();
     return double(timer.nsecsElapsed()) / kBlock;
 }
 
-RunFigures run(const AppendLine& append, int lines)
+RunFigures run(const AppendLine& append, int lines, const AfterBlock& afterBlock = [] {})
 {
     RunFigures figures;
     const size_t heapBefore = heapInUse();
     QElapsedTimer total;
     total.start();
-    figures.firstNanoseconds = nanosecondsPerLine(append, 0);
+    figures.firstNanoseconds = nanosecondsPerLine(append, afterBlock, 0);
     for (int block = kBlock; block < lines; block += kBlock)
-        figures.lastNanoseconds = nanosecondsPerLine(append, block);
+        figures.lastNanoseconds = nanosecondsPerLine(append, afterBlock, block);
     figures.linesPerSecond = lines / (double(total.nsecsElapsed()) / 1e9);
     figures.bytesPerLine = double(heapInUse() - heapBefore) / lines;
     return figures;
@@ -95,14 +124,35 @@ void shownLinesOnOnePage()
     std::printf("  lines on the page:        %zu\n", logger.page(3).lineCount());
 }
 
+void shownLinesThroughTheControllerToThePageOnShow()
+{
+    CMessageLoggerDlg logger;
+    logger.Create(nullptr);
+    logger.resize(900, 400);
+    logger.show();
+    logger.Model().ShowPage(3);
+    PagesOnlyFrame frame(&logger);
+    DownloadController::SetMainFrame(&frame);
+    DownloadController& controller = DownloadController::Instance();
+    const RunFigures figures = run(
+        [&](int i) { controller.CellMessage(3, kShown, i % 4); }, kOnePageLines,
+        [] { QCoreApplication::processEvents(); });
+    DownloadController::SetMainFrame(nullptr);
+    print("100,000 shown lines through CellMessage to cell 3's page on show (model and window)", figures);
+    std::printf("  lines on the page:        %d\n", logger.Page(3)->document()->blockCount() - 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTemporaryDir programDir;
     Platform::setProgramDirectory(programDir.path());
     mixedLinesOverEightCells();
     shownLinesOnOnePage();
+    shownLinesThroughTheControllerToThePageOnShow();
     return 0;
 }
