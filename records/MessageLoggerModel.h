@@ -1,5 +1,5 @@
 #pragma once
-#include "common/LineColour.h"
+#include "download/relays/ICellPages.h"
 #include "records/CellPageDocument.h"
 #include "records/LineTimePrefix.h"
 
@@ -15,7 +15,8 @@ class CellPageListener;
 // addressed to a cell is classified here as a shown line, a record line, a serial
 // number, the station or the package version; the shown lines make up the cell's
 // page document, from which the window draws and the screen dump is written.
-class MessageLoggerModel {
+// It is the controller's cell pages itself; the window only listens to it.
+class MessageLoggerModel final : public ICellPages {
 public:
     static constexpr int kCellCount = 8;
     static constexpr int kLineHeightTwips = 225;
@@ -31,11 +32,11 @@ public:
     // Where the line about a saved screen dump goes (the general message list).
     void setLogFunction(LogFunction log);
 
-    void AppendCellMessage(int cell, const QString& text, RgbColour colour);
-    void ShowPage(int cell);
-    void ClearCellPage(int cell);
+    void AppendCellMessage(int cell, const QString& text, RgbColour colour) override;
+    void ShowPage(int cell) override;
+    void ClearCellPage(int cell) override;
     // The screen dump, then the test record when this station keeps them.
-    void WriteRecords(int cell, const QString& modelName, bool passed);
+    void WriteRecords(int cell, const QString& modelName, bool passed) override;
 
     int currentPage() const { return m_currentPage; }
     // For a cell outside 0 to 7 these give an empty page, no lines and "NOSN".

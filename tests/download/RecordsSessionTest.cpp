@@ -15,27 +15,18 @@
 
 namespace {
 
-// The message logger page as the window layer builds it: the cell pages relay to
-// the logger's model, and the model's log line goes back to the controller.
-class LoggerPages final : public ICellPages {
+// The windows with the message logger's model as their cell pages, its log line
+// going back to the controller, as the window layer wires them.
+class WindowsWithLogger final : public RecordingWindows {
 public:
     MessageLoggerModel model;
 
-    LoggerPages()
+    WindowsWithLogger()
     {
         model.setLogFunction([](const QString& text, int level) { DownloadController::Instance().LogMessage(text, level); });
     }
 
-    void AppendCellMessage(int cell, const QString& text, RgbColour colour) override { model.AppendCellMessage(cell, text, colour); }
-    void ShowPage(int cell) override { model.ShowPage(cell); }
-    void ClearCellPage(int cell) override { model.ClearCellPage(cell); }
-    void WriteRecords(int cell, const QString& modelName, bool passed) override { model.WriteRecords(cell, modelName, passed); }
-};
-
-class WindowsWithLogger final : public RecordingWindows {
-public:
-    LoggerPages pages;
-    ICellPages* cellPages() override { return &pages; }
+    ICellPages* cellPages() override { return &model; }
 };
 
 QByteArray readFile(const QString& path)
