@@ -92,7 +92,7 @@ CMainFrame::CMainFrame(QWidget* applicationWindow)
 
 CMainFrame::~CMainFrame()
 {
-    DownloadController::SetMainFrame(nullptr);
+    m_registration.reset();
     if (m_applicationWindow)
         m_applicationWindow->deleteLater();
 }
@@ -107,7 +107,7 @@ bool CMainFrame::Create()
     CreateRecentList();
     CreateStatusBar();
     DownloadController::Instance();
-    DownloadController::SetMainFrame(this);
+    m_registration.emplace(DownloadController::mainFrameSlot(), this);
     LimitAndCentre();
     if (IsCommandLineMode())
         StartFromCommandLine();

@@ -2,6 +2,7 @@
 #include "common/DownloadOptions.h"
 #include "download/relays/IMainFrame.h"
 #include "download/relays/IMainFrameCommands.h"
+#include "platform/ScopedOverride.h"
 #include "widgets/CustomFont.h"
 
 #include <QMainWindow>
@@ -147,4 +148,6 @@ private:
     bool m_stopEnabled = true;
     bool m_started = false;
     DownloadOptions m_options;
+    // The controller's main frame from Create until this frame goes.
+    std::optional<ScopedOverride<IMainFrame*>> m_registration;
 };

@@ -31,17 +31,12 @@ bool CanShowBoxes()
 
 WindowServices::WindowServices(std::FILE* log)
     : m_log(log)
-    , m_previousDesktop(DesktopService::installed())
+    , m_desktopInstalled(DesktopService::slot(), &m_desktop)
+    , m_messageBoxInstalled(Platform::messageBoxSlot(),
+                            [this](const QString& text, const QString& caption, int buttons) {
+                                return ShowMessageBox(text, caption, buttons);
+                            })
 {
-    DesktopService::install(&m_desktop);
-    m_previousMessageBox = Platform::setMessageBoxHandler(
-        [this](const QString& text, const QString& caption, int buttons) { return ShowMessageBox(text, caption, buttons); });
-}
-
-WindowServices::~WindowServices()
-{
-    Platform::setMessageBoxHandler(m_previousMessageBox);
-    DesktopService::install(m_previousDesktop);
 }
 
 QString WindowServices::LogLine(const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/ProgramDesktopService.h"
 #include "platform/MessageBox.h"
+#include "platform/ScopedOverride.h"
 
 #include <cstdio>
 
@@ -11,7 +12,6 @@
 class WindowServices {
 public:
     explicit WindowServices(std::FILE* log = stderr);
-    ~WindowServices();
 
     WindowServices(const WindowServices&) = delete;
     WindowServices& operator=(const WindowServices&) = delete;
@@ -26,6 +26,6 @@ private:
 
     std::FILE* m_log;
     ProgramDesktopService m_desktop;
-    DesktopService* m_previousDesktop;
-    Platform::MessageBoxHandler m_previousMessageBox;
+    ScopedOverride<DesktopService*> m_desktopInstalled;
+    ScopedOverride<Platform::MessageBoxHandler> m_messageBoxInstalled;
 };

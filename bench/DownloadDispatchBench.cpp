@@ -19,6 +19,7 @@
 #include "download/relays/IPromptList.h"
 #include "download/relays/ISettingsView.h"
 #include "platform/ProgramDirectory.h"
+#include "platform/ScopedOverride.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -278,7 +279,7 @@ int main(int argc, char** argv)
     QTemporaryDir programDir;
     Platform::setProgramDirectory(programDir.path());
     CountingWindows windows;
-    DownloadController::SetMainFrame(&windows);
+    ScopedOverride frame(DownloadController::mainFrameSlot(), &windows);
     DownloadController::Instance().BindWindows();
 
     QElapsedTimer total;
@@ -303,6 +304,5 @@ int main(int argc, char** argv)
     floodWhileBlocked("90 % messages, 10 % progress", messagesAndProgress, reports, reports / 10 * 9);
 
     DownloadController::ReleaseEngine();
-    DownloadController::SetMainFrame(nullptr);
     return 0;
 }

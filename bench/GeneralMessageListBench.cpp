@@ -4,6 +4,7 @@
 // of messages must cost the same per row at its end and stay small.
 #include "download/DownloadController.h"
 #include "download/relays/IMainFrame.h"
+#include "platform/ScopedOverride.h"
 #include "views/GeneralMessageModel.h"
 #include "views/ZARVPromptWnd.h"
 
@@ -90,7 +91,7 @@ int main(int argc, char** argv)
     prompt.resize(1280, 300);
     prompt.show();
     PromptOnly frame(prompt);
-    DownloadController::SetMainFrame(&frame);
+    ScopedOverride registration(DownloadController::mainFrameSlot(), &frame);
     DownloadController& controller = DownloadController::Instance();
     QCoreApplication::processEvents();
 
@@ -110,7 +111,6 @@ int main(int argc, char** argv)
     std::printf("memory per row:              %.0f bytes (goal under 300)\n", double(after - before) / kRows);
     std::fflush(stdout);
 
-    DownloadController::SetMainFrame(nullptr);
     DownloadController::ReleaseEngine();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "download/DownloadController.h"
 #include "download/relays/IMainFrame.h"
 #include "platform/ProgramDirectory.h"
+#include "platform/ScopedOverride.h"
 #include "records/MessageLoggerModel.h"
 #include "views/records/MessageLoggerDlg.h"
 
@@ -132,12 +133,14 @@ void shownLinesThroughTheControllerToThePageOnShow()
     logger.show();
     logger.Model().ShowPage(3);
     PagesOnlyFrame frame(&logger);
-    DownloadController::SetMainFrame(&frame);
-    DownloadController& controller = DownloadController::Instance();
-    const RunFigures figures = run(
-        [&](int i) { controller.CellMessage(3, kShown, i % 4); }, kOnePageLines,
-        [] { QCoreApplication::processEvents(); });
-    DownloadController::SetMainFrame(nullptr);
+    RunFigures figures;
+    {
+        ScopedOverride registration(DownloadController::mainFrameSlot(), &frame);
+        DownloadController& controller = DownloadController::Instance();
+        figures = run(
+            [&](int i) { controller.CellMessage(3, kShown, i % 4); }, kOnePageLines,
+            [] { QCoreApplication::processEvents(); });
+    }
     print("100,000 shown lines through CellMessage to cell 3's page on show (model and window)", figures);
     std::printf("  lines on the page:        %d\n", logger.Page(3)->document()->blockCount() - 1);
 }

@@ -1,17 +1,7 @@
 #include "config/DesktopService.h"
 
-namespace {
-
-DesktopService* g_installed = nullptr;
-
-} // namespace
-
-void DesktopService::install(DesktopService* service)
+Slot<DesktopService*>& DesktopService::slot()
 {
-    g_installed = service;
-}
-
-DesktopService* DesktopService::installed()
-{
-    return g_installed;
+    static Slot<DesktopService*> installed(nullptr);
+    return installed;
 }

@@ -1,12 +1,14 @@
 #pragma once
+#include "platform/Slot.h"
+
 #include <QString>
 
 #include <optional>
 
 // What the file helpers need from the windows: a file dialog, finding an open
 // window by its title, and opening a document with its own application. The
-// window layer installs one at start-up; until then the helpers that need it
-// report failure. Used on the user-interface thread only.
+// window layer puts one into slot() at start-up; until then the helpers that need
+// it report failure. Used on the user-interface thread only.
 class DesktopService {
 public:
     enum class FileDialogKind { Open, Save };
@@ -25,6 +27,6 @@ public:
     virtual bool bringWindowForward(const QString& title) = 0;
     virtual bool openDocument(const QString& path) = 0;
 
-    static void install(DesktopService* service);
-    static DesktopService* installed();
+    // The service in use (not owned), or nullptr.
+    static Slot<DesktopService*>& slot();
 };

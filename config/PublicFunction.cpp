@@ -28,7 +28,7 @@ QString CPublicFunction::BuildFilter(const QStringList& names, const QStringList
 bool CPublicFunction::BrowseOpenFile(const QStringList& names, const QStringList& extensions, QString& path) const
 {
     path.clear();
-    DesktopService* desktop = DesktopService::installed();
+    DesktopService* desktop = DesktopService::slot().get();
     if (!desktop)
         return false;
     const auto choice = desktop->chooseFile(DesktopService::FileDialogKind::Open, BuildFilter(names, extensions));
@@ -41,7 +41,7 @@ bool CPublicFunction::BrowseOpenFile(const QStringList& names, const QStringList
 bool CPublicFunction::BrowseSaveFile(const QStringList& names, const QStringList& extensions, QString& path) const
 {
     path.clear();
-    DesktopService* desktop = DesktopService::installed();
+    DesktopService* desktop = DesktopService::slot().get();
     if (!desktop)
         return false;
     const auto choice = desktop->chooseFile(DesktopService::FileDialogKind::Save, BuildFilter(names, extensions));
@@ -57,7 +57,7 @@ bool CPublicFunction::BrowseSaveFile(const QStringList& names, const QStringList
 
 bool CPublicFunction::OpenOrActivate(const QString& path, const QString& title) const
 {
-    DesktopService* desktop = DesktopService::installed();
+    DesktopService* desktop = DesktopService::slot().get();
     return desktop && (desktop->bringWindowForward(title) || desktop->openDocument(path));
 }
 

@@ -27,7 +27,6 @@
 namespace {
 
 std::unique_ptr<DownloadController> controller;
-IMainFrame* mainFrame = nullptr;
 
 constexpr int kEnterAndLeaveDelayMilliseconds = 1000;
 
@@ -102,11 +101,13 @@ void DownloadController::ReleaseEngine()
     controller.reset();
 }
 
-void DownloadController::SetMainFrame(IMainFrame* frame)
+Slot<IMainFrame*>& DownloadController::mainFrameSlot()
 {
-    mainFrame = frame;
-    if (controller)
-        controller->forgetWindows();
+    static Slot<IMainFrame*> frame(nullptr, [] {
+        if (controller)
+            controller->forgetWindows();
+    });
+    return frame;
 }
 
 DownloadController::DownloadController()
@@ -121,6 +122,7 @@ DownloadController::~DownloadController() = default;
 
 bool DownloadController::BindWindows()
 {
+    IMainFrame* mainFrame = mainFrameSlot().get();
     if (!mainFrame)
         return false;
     m_windows.commands = mainFrame->commands();
@@ -150,6 +152,7 @@ Window* DownloadController::bound(Window* Windows::*pane)
 
 IConfigDialog* DownloadController::configDialog() const
 {
+    IMainFrame* mainFrame = mainFrameSlot().get();
     return mainFrame ? mainFrame->configDialogIfOpen() : nullptr;
 }
 

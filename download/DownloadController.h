@@ -3,6 +3,7 @@
 #include "config/PublicFunction.h"
 #include "download/EngineEventHandler.h"
 #include "platform/NamedLock.h"
+#include "platform/Slot.h"
 
 #include <QDateTime>
 #include <QString>
@@ -37,8 +38,9 @@ public:
     static DownloadController* Existing();
     // Window close: releases and unloads the engine, then destroys the controller.
     static void ReleaseEngine();
-    // The main frame registers itself at creation and deregisters (nullptr) when it goes.
-    static void SetMainFrame(IMainFrame* frame);
+    // Where the main frame registers itself (a ScopedOverride for its life); the
+    // windows bound through an earlier frame are forgotten when it changes.
+    static Slot<IMainFrame*>& mainFrameSlot();
 
     DownloadController(const DownloadController&) = delete;
     DownloadController& operator=(const DownloadController&) = delete;

@@ -4,24 +4,22 @@
 
 #include <QTimer>
 
-#include <atomic>
-
 namespace {
 
 SystemClock systemClock;
-std::atomic<Clock*> installedClock{nullptr};
 
 } // namespace
 
 Clock& Clock::instance()
 {
-    Clock* clock = installedClock.load(std::memory_order_acquire);
+    Clock* clock = slot().get();
     return clock ? *clock : systemClock;
 }
 
-void Clock::setInstance(Clock* clock)
+Slot<Clock*>& Clock::slot()
 {
-    installedClock.store(clock, std::memory_order_release);
+    static Slot<Clock*> installed(nullptr);
+    return installed;
 }
 
 void Clock::singleShot(int milliseconds, QObject* context, std::function<void()> work)

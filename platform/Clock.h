@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Slot.h"
+
 #include <QDateTime>
 
 #include <functional>
@@ -22,8 +24,7 @@ public:
     // less than a second ago. A clock that is set by hand moves it when it is set.
     virtual qint64 ticks() const { return now().toMSecsSinceEpoch(); }
 
-    // The clock in use: the system clock unless a test installed its own.
+    // The clock in use: the one in slot() (not owned), else the system clock.
     static Clock& instance();
-    // Installs a clock (not owned); nullptr restores the system clock.
-    static void setInstance(Clock* clock);
+    static Slot<Clock*>& slot();
 };

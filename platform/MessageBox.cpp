@@ -1,15 +1,9 @@
 #include "platform/MessageBox.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-
 #include <cstdio>
 
 namespace Platform {
 namespace {
-
-QMutex handlerMutex;
-MessageBoxHandler installedHandler;
 
 int declinedAnswer(int buttons)
 {
@@ -24,22 +18,17 @@ int declinedAnswer(int buttons)
 
 int messageBox(const QString& text, const QString& caption, int buttons)
 {
-    MessageBoxHandler handler;
-    {
-        QMutexLocker locker(&handlerMutex);
-        handler = installedHandler;
-    }
+    const MessageBoxHandler handler = messageBoxSlot().get();
     if (handler)
         return handler(text, caption, buttons);
     std::fprintf(stderr, "%s%s%s\n", qPrintable(caption), caption.isEmpty() ? "" : ": ", qPrintable(text));
     return declinedAnswer(buttons);
 }
 
-MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler)
+Slot<MessageBoxHandler>& messageBoxSlot()
 {
-    QMutexLocker locker(&handlerMutex);
-    std::swap(installedHandler, handler);
-    return handler;
+    static Slot<MessageBoxHandler> installed;
+    return installed;
 }
 
 } // namespace Platform

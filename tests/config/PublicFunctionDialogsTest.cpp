@@ -1,7 +1,10 @@
 #include "config/DesktopService.h"
 #include "config/PublicFunction.h"
+#include "platform/ScopedOverride.h"
 
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -37,10 +40,10 @@ class PublicFunctionDialogsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { DesktopService::install(&m_desktop); }
+    void init() { m_installed.emplace(DesktopService::slot(), &m_desktop); }
     void cleanup()
     {
-        DesktopService::install(nullptr);
+        m_installed.reset();
         m_desktop = FakeDesktop();
     }
 
@@ -54,6 +57,7 @@ private slots:
 
 private:
     FakeDesktop m_desktop;
+    std::optional<ScopedOverride<DesktopService*>> m_installed;
     CPublicFunction m_functions;
 };
 
@@ -107,7 +111,7 @@ void PublicFunctionDialogsTest::cancelledDialogsGiveNothing()
 
 void PublicFunctionDialogsTest::withoutWindowsNothingIsChosen()
 {
-    DesktopService::install(nullptr);
+    ScopedOverride noDesktop(DesktopService::slot(), nullptr);
     QString path = QStringLiteral("old");
     QVERIFY(!m_functions.BrowseOpenFile({QStringLiteral("*.txt")}, {QStringLiteral("txt")}, path));
     QVERIFY(path.isEmpty());

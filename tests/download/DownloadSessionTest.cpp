@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedLock.h"
+#include "platform/ScopedOverride.h"
 #include "tests/download/RecordingWindows.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
@@ -17,10 +18,11 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <array>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <array>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -46,12 +48,10 @@ QList<int> optionsOf(const EngineParams& block)
 // fires it.
 class HandOverClock final : public Clock {
 public:
-    HandOverClock() { Clock::setInstance(this); }
     ~HandOverClock() override
     {
         holdAsTheWaitEnds(false);
         open();
-        Clock::setInstance(nullptr);
     }
 
     QDateTime now() const override { return QDateTime(QDate(2014, 3, 3), QTime(9, 5, 0)); }
@@ -124,6 +124,7 @@ private:
     bool m_ending = false;
     QList<int> m_timerDelays;
     std::vector<Timer> m_timers;
+    ScopedOverride<Clock*> m_installed{Clock::slot(), this};
 };
 
 } // namespace
@@ -184,6 +185,8 @@ private:
     std::unique_ptr<ManualClock> m_clock;
     QString m_package;
     MessageBoxRecorder m_messageBoxes;
+    std::optional<ScopedOverride<IMainFrame*>> m_frame;
+    std::optional<ScopedOverride<int32_t>> m_role;
 };
 
 void DownloadSessionTest::init()
@@ -193,8 +196,8 @@ void DownloadSessionTest::init()
     m_clock = std::make_unique<ManualClock>(QDateTime(QDate(2014, 3, 3), QTime(9, 5, 0)));
     m_windows = std::make_unique<RecordingWindows>();
     m_windows->configDialogOpen = true;
-    DownloadController::SetMainFrame(m_windows.get());
-    g_nUserRole = 1;
+    m_frame.emplace(DownloadController::mainFrameSlot(), m_windows.get());
+    m_role.emplace(g_nUserRole, 1);
     m_messageBoxes.clear();
 }
 
@@ -204,9 +207,9 @@ void DownloadSessionTest::cleanup()
     engine().letGo();
     DownloadController::ReleaseEngine();
     QVERIFY(!EngineBinding::instance().isLoaded());
-    DownloadController::SetMainFrame(nullptr);
+    m_frame.reset();
     SetCommandLineMode(false);
-    g_nUserRole = 4;
+    m_role.reset();
     m_windows.reset();
     m_clock.reset();
     m_folder.reset();

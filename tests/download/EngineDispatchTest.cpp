@@ -3,6 +3,7 @@
 #include "download/EngineCallbacks.h"
 #include "download/EngineText.h"
 #include "platform/NamedLock.h"
+#include "platform/ScopedOverride.h"
 #include "tests/download/RecordingWindows.h"
 #include "tests/support/ManualClock.h"
 
@@ -11,6 +12,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -137,6 +139,7 @@ private:
 
     std::unique_ptr<RecordingWindows> m_windows;
     std::unique_ptr<ManualClock> m_clock;
+    std::optional<ScopedOverride<IMainFrame*>> m_frame;
 };
 
 void EngineDispatchTest::init()
@@ -144,7 +147,7 @@ void EngineDispatchTest::init()
     m_clock = std::make_unique<ManualClock>(kMorning);
     m_windows = std::make_unique<RecordingWindows>();
     m_windows->stopRunsController = false;
-    DownloadController::SetMainFrame(m_windows.get());
+    m_frame.emplace(DownloadController::mainFrameSlot(), m_windows.get());
     QVERIFY(controller().BindWindows());
 }
 
@@ -152,7 +155,7 @@ void EngineDispatchTest::cleanup()
 {
     QCOMPARE(m_windows->callsFromOtherThreads, 0);
     DownloadController::ReleaseEngine();
-    DownloadController::SetMainFrame(nullptr);
+    m_frame.reset();
     SetCommandLineMode(false);
     SetSoftwareVersionText(QString());
     m_windows.reset();
@@ -440,7 +443,7 @@ void EngineDispatchTest::mutexIsReleasedWhenAWindowFails()
 {
     QFETCH(int, operation);
     ThrowingWindows failing;
-    DownloadController::SetMainFrame(&failing);
+    ScopedOverride failingFrame(DownloadController::mainFrameSlot(), &failing);
     const std::function<void()> operations[] = {
         [this] { controller().LogMessage(QStringLiteral("line"), 0); },
         [this] { controller().WriteCellRecords(1, true); },
@@ -448,12 +451,11 @@ void EngineDispatchTest::mutexIsReleasedWhenAWindowFails()
     };
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, operations[operation]());
     QVERIFY(lockIsFreeForAnotherThread(QStringLiteral("Mutex")));
-    DownloadController::SetMainFrame(m_windows.get());
 }
 
 void EngineDispatchTest::relaysWithoutWindowsDoNothing()
 {
-    DownloadController::SetMainFrame(nullptr);
+    ScopedOverride noFrame(DownloadController::mainFrameSlot(), nullptr);
     QVERIFY(!controller().BindWindows());
     message(-1, 1, QStringLiteral("nobody listens"));
     controller().LogMessage(QStringLiteral("nobody listens"), 0);

@@ -1,5 +1,6 @@
 #include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
+#include "platform/ScopedOverride.h"
 #include "records/MessageLoggerModel.h"
 #include "tests/download/RecordingWindows.h"
 #include "tests/download/SessionFolder.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -61,6 +63,8 @@ private:
     std::unique_ptr<SessionFolder> m_folder;
     std::unique_ptr<WindowsWithLogger> m_windows;
     std::unique_ptr<ManualClock> m_clock;
+    std::optional<ScopedOverride<IMainFrame*>> m_frame;
+    std::optional<ScopedOverride<int32_t>> m_role;
 };
 
 void RecordsSessionTest::init()
@@ -71,8 +75,8 @@ void RecordsSessionTest::init()
     QVERIFY(QDir().mkpath(m_folder->path() + QStringLiteral("e/TestRecord")));
     m_clock = std::make_unique<ManualClock>(QDateTime(QDate(2014, 3, 3), QTime(9, 4, 0)));
     m_windows = std::make_unique<WindowsWithLogger>();
-    DownloadController::SetMainFrame(m_windows.get());
-    g_nUserRole = 1;
+    m_frame.emplace(DownloadController::mainFrameSlot(), m_windows.get());
+    m_role.emplace(g_nUserRole, 1);
     SetSoftwareVersionText(QStringLiteral("ZARV 2.3.0"));
 }
 
@@ -80,8 +84,8 @@ void RecordsSessionTest::cleanup()
 {
     TestEngineProbe(m_folder->enginePath()).letGo();
     DownloadController::ReleaseEngine();
-    DownloadController::SetMainFrame(nullptr);
-    g_nUserRole = 4;
+    m_frame.reset();
+    m_role.reset();
     SetSoftwareVersionText(QString());
     qunsetenv("ZARV_DRIVE_E");
     qunsetenv("ZARV_DRIVE_D");

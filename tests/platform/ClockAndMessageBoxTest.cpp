@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/ScopedOverride.h"
 #include "tests/support/ManualClock.h"
 
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@ class ClockAndMessageBoxTest : public QObject {
 private slots:
     void systemClockSleeps();
     void installedClockIsUsedUntilRemoved();
+    void overridesPutBackWhatWasThereBefore();
     void messageBoxGoesToTheInstalledHandler();
     void messageBoxWithoutHandlerDeclines_data();
     void messageBoxWithoutHandlerDeclines();
@@ -37,16 +39,43 @@ void ClockAndMessageBoxTest::installedClockIsUsedUntilRemoved()
     QVERIFY(qAbs(Clock::instance().now().secsTo(QDateTime::currentDateTime())) < 5);
 }
 
+namespace {
+int slotChanges = 0;
+} // namespace
+
+// Nested overrides, of a slot and of a plain value, come undone in reverse order,
+// and a slot's change hook sees every change, the undoing ones included.
+void ClockAndMessageBoxTest::overridesPutBackWhatWasThereBefore()
+{
+    static Slot<int> slot(7, [] { ++slotChanges; });
+    int plain = 1;
+    slotChanges = 0;
+    {
+        ScopedOverride outer(slot, 8);
+        ScopedOverride outerPlain(plain, 2);
+        {
+            ScopedOverride inner(slot, 9);
+            ScopedOverride innerPlain(plain, 3);
+            QCOMPARE(slot.get(), 9);
+            QCOMPARE(plain, 3);
+        }
+        QCOMPARE(slot.get(), 8);
+        QCOMPARE(plain, 2);
+    }
+    QCOMPARE(slot.get(), 7);
+    QCOMPARE(plain, 1);
+    QCOMPARE(slotChanges, 4);
+}
+
 void ClockAndMessageBoxTest::messageBoxGoesToTheInstalledHandler()
 {
     QStringList shown;
-    auto previous = Platform::setMessageBoxHandler([&](const QString& text, const QString& caption, int buttons) {
+    ScopedOverride handler(Platform::messageBoxSlot(), [&](const QString& text, const QString& caption, int buttons) {
         shown << text << caption << QString::number(buttons);
         return int(Platform::IDYES);
     });
     QCOMPARE(Platform::messageBox(QStringLiteral("Exit?"), QStringLiteral("ZARV"), Platform::MB_YESNO), int(Platform::IDYES));
     QCOMPARE(shown, (QStringList{"Exit?", "ZARV", "4"}));
-    Platform::setMessageBoxHandler(previous);
 }
 
 void ClockAndMessageBoxTest::messageBoxWithoutHandlerDeclines_data()

@@ -1,4 +1,5 @@
 #include "platform/Clock.h"
+#include "platform/ScopedOverride.h"
 #include "records/LineTimePrefix.h"
 
 #include <QTest>
@@ -11,9 +12,7 @@ public:
     explicit CountingClock(const QDateTime& start)
         : m_now(start)
     {
-        Clock::setInstance(this);
     }
-    ~CountingClock() override { Clock::setInstance(nullptr); }
 
     QDateTime now() const override
     {
@@ -27,6 +26,7 @@ public:
 
 private:
     QDateTime m_now;
+    ScopedOverride<Clock*> m_installed{Clock::slot(), this};
 };
 
 } // namespace

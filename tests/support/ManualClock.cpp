@@ -6,12 +6,6 @@
 ManualClock::ManualClock(const QDateTime& start)
     : m_now(start)
 {
-    Clock::setInstance(this);
-}
-
-ManualClock::~ManualClock()
-{
-    Clock::setInstance(nullptr);
 }
 
 QDateTime ManualClock::now() const

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Clock.h"
+#include "platform/ScopedOverride.h"
 
 #include <QMutex>
 
@@ -9,7 +10,6 @@
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(const QDateTime& start);
-    ~ManualClock() override;
 
     QDateTime now() const override;
     void sleep(int milliseconds) override;
@@ -23,4 +23,5 @@ private:
     mutable QMutex m_mutex;
     QDateTime m_now;
     int m_slept = 0;
+    ScopedOverride<Clock*> m_installed{Clock::slot(), this};
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/MessageBox.h"
+#include "platform/ScopedOverride.h"
 
 #include <QStringList>
 
@@ -8,7 +9,6 @@
 class MessageBoxRecorder {
 public:
     MessageBoxRecorder();
-    ~MessageBoxRecorder();
 
     MessageBoxRecorder(const MessageBoxRecorder&) = delete;
     MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
@@ -18,5 +18,5 @@ public:
 
 private:
     QStringList m_texts;
-    Platform::MessageBoxHandler m_previous;
+    ScopedOverride<Platform::MessageBoxHandler> m_installed;
 };

@@ -4,6 +4,7 @@
 #include "config/UserConfig.h"
 #include "config/XMLConfig.h"
 #include "download/DownloadController.h"
+#include "platform/ScopedOverride.h"
 #include "tests/app/AppImages.h"
 #include "tests/download/RecordingWindows.h"
 #include "tests/download/SessionFolder.h"
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 using ListCtrlEx::CListCtrlEx;
 
@@ -135,6 +137,7 @@ private:
     QString m_package;
     MessageBoxRecorder m_messageBoxes;
     WidgetDesktopService m_desktop;
+    std::optional<ScopedOverride<IMainFrame*>> m_registration;
 };
 
 void ConfigDlgTest::init()
@@ -144,7 +147,7 @@ void ConfigDlgTest::init()
     m_package = m_folder->writePackage(QStringLiteral("M18.vkb"), "M18");
     writeConfig(QStringLiteral("SKIPTHISTIME"));
     m_frame = std::make_unique<DialogFrame>();
-    DownloadController::SetMainFrame(m_frame.get());
+    m_registration.emplace(DownloadController::mainFrameSlot(), m_frame.get());
     m_messageBoxes.clear();
     g_nUserRole = 3;
     g_nLanguage = 1;
@@ -152,12 +155,11 @@ void ConfigDlgTest::init()
 
 void ConfigDlgTest::cleanup()
 {
-    DesktopService::install(nullptr);
     engine().letGo();
     m_frame->dialog = nullptr;
     m_dialog.reset();
     DownloadController::ReleaseEngine();
-    DownloadController::SetMainFrame(nullptr);
+    m_registration.reset();
     m_frame.reset();
     g_nUserRole = 4;
     g_nLanguage = 1;
@@ -311,7 +313,7 @@ void ConfigDlgTest::browsingFillsTheEditAndCancellingKeepsIt()
     QFETCH(int, edit);
     QFETCH(QString, file);
     QFETCH(QStringList, types);
-    DesktopService::install(&m_desktop);
+    ScopedOverride desktop(DesktopService::slot(), &m_desktop);
     QFile(m_folder->path() + file).open(QIODevice::WriteOnly);
     openDialog();
     QStringList shownTypes;

@@ -1,6 +1,7 @@
 #include "common/ProcessGlobals.h"
 #include "config/DesktopService.h"
 #include "download/DownloadController.h"
+#include "platform/ScopedOverride.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/views/ScreenPanes.h"
@@ -16,6 +17,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<ManualClock> m_clock;
     std::unique_ptr<ScreenPanes> m_panes;
     SaveDialogAnswer m_dialog;
+    std::optional<ScopedOverride<DesktopService*>> m_installed;
 };
 
 void PromptWndTest::initTestCase()
@@ -81,7 +84,7 @@ void PromptWndTest::init()
     m_files = std::make_unique<QTemporaryDir>();
     m_clock = std::make_unique<ManualClock>(QDateTime(QDate(2014, 3, 3), QTime(7, 8, 9)));
     m_dialog = SaveDialogAnswer();
-    DesktopService::install(&m_dialog);
+    m_installed.emplace(DesktopService::slot(), &m_dialog);
     m_panes = std::make_unique<ScreenPanes>();
     m_panes->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_panes.get()));
@@ -91,7 +94,7 @@ void PromptWndTest::cleanup()
 {
     m_panes.reset();
     DownloadController::ReleaseEngine();
-    DesktopService::install(nullptr);
+    m_installed.reset();
     m_clock.reset();
     m_files.reset();
 }

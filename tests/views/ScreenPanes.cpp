@@ -20,12 +20,12 @@ ScreenPanes::ScreenPanes()
     if (!settings->Create(this))
         qFatal("the settings view could not be made");
     resize(1280, 640);
-    DownloadController::SetMainFrame(this);
+    m_registration.emplace(DownloadController::mainFrameSlot(), this);
 }
 
 ScreenPanes::~ScreenPanes()
 {
-    DownloadController::SetMainFrame(nullptr);
+    m_registration.reset();
 }
 
 IPromptList* ScreenPanes::promptList()

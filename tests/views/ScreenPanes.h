@@ -2,9 +2,12 @@
 #include "download/relays/ICellPages.h"
 #include "download/relays/IMainFrame.h"
 #include "download/relays/ISettingsView.h"
+#include "platform/ScopedOverride.h"
 
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 class CDownloadCellsWnd;
 class CDownloadSettingsView;
@@ -41,6 +44,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::optional<ScopedOverride<IMainFrame*>> m_registration;
 };
 
 // Plain-coloured pictures for the windows' bitmap ids, so a test can tell by a

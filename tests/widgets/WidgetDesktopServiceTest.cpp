@@ -1,4 +1,5 @@
 #include "config/PublicFunction.h"
+#include "platform/ScopedOverride.h"
 #include "widgets/CustomFileDialog.h"
 #include "widgets/WidgetDesktopService.h"
 
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -38,8 +41,8 @@ class WidgetDesktopServiceTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { DesktopService::install(&m_service); }
-    void cleanup() { DesktopService::install(nullptr); }
+    void init() { m_installed.emplace(DesktopService::slot(), &m_service); }
+    void cleanup() { m_installed.reset(); }
 
     void saveDialogNameGetsTheExtension_data();
     void saveDialogNameGetsTheExtension();
@@ -49,6 +52,7 @@ private slots:
 
 private:
     WidgetDesktopService m_service;
+    std::optional<ScopedOverride<DesktopService*>> m_installed;
     CPublicFunction m_functions;
 };
 
