@@ -3,13 +3,10 @@
 #include "download/EngineInterface.h"
 
 #include <QCoreApplication>
-#include <QMutex>
-#include <QRecursiveMutex>
 #include <QMutexLocker>
 #include <QObject>
+#include <QRecursiveMutex>
 #include <QString>
-
-class EngineProgressEvent;
 
 #include <array>
 #include <condition_variable>
@@ -17,6 +14,8 @@ class EngineProgressEvent;
 #include <mutex>
 #include <string>
 #include <thread>
+
+class EngineProgressEvent;
 
 // The process's one binding to the engine library: the loaded library and its six
 // exports, the parameter block handed to the engine, the receiver of the engine's
@@ -54,7 +53,8 @@ public:
     void InitDownloadObj();
     void DownloadStop();
 
-    // Entry points called by workers after they were admitted by enterUnlessReleasing.
+    // Entry points called by workers after they were admitted (enterUnlessReleasing,
+    // enterDownloadMode).
     void VerifyDataofVKB();
     void DownloadRun();
     void DownloadCommandline();
