@@ -1,5 +1,5 @@
 #pragma once
-#include "widgets/WidgetDesktopService.h"
+#include "app/WidgetDesktopService.h"
 
 #include <QPointer>
 

@@ -1,3 +1,4 @@
+#include "app/WidgetDesktopService.h"
 #include "common/ProcessGlobals.h"
 #include "config/OptionText.h"
 #include "config/ProductCatalogue.h"
@@ -13,7 +14,6 @@
 #include "views/config/ConfigDlg.h"
 #include "views/config/SelDownFileDlg.h"
 #include "views/config/SetProfileDlg.h"
-#include "widgets/WidgetDesktopService.h"
 #include "widgets/ColorStaticST.h"
 #include "widgets/ListCtrlEx.h"
 #include "widgets/tabctrl/TabCtrl.h"

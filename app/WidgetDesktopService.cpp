@@ -1,4 +1,4 @@
-#include "widgets/WidgetDesktopService.h"
+#include "app/WidgetDesktopService.h"
 
 #include "widgets/CustomFileDialog.h"
 

@@ -1,7 +1,7 @@
+#include "app/WidgetDesktopService.h"
 #include "config/PublicFunction.h"
 #include "platform/ScopedOverride.h"
 #include "widgets/CustomFileDialog.h"
-#include "widgets/WidgetDesktopService.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
