@@ -496,7 +496,7 @@ ICellPages* CMainFrame::cellPages()
 {
     CDownloadSettingsView* view = m_topWnd ? m_topWnd->GetDownloadSettingsView() : nullptr;
     CMessageLoggerDlg* logger = view ? view->GetMessageLoggerPage() : nullptr;
-    return logger;
+    return logger ? &logger->Model() : nullptr;
 }
 
 ICellGrid* CMainFrame::cellGrid()

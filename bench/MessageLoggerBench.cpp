@@ -132,7 +132,7 @@ void shownLinesThroughTheControllerToThePageOnShow()
     logger.resize(900, 400);
     logger.show();
     logger.Model().ShowPage(3);
-    PagesOnlyFrame frame(&logger);
+    PagesOnlyFrame frame(&logger.Model());
     RunFigures figures;
     {
         ScopedOverride registration(DownloadController::mainFrameSlot(), &frame);

@@ -72,26 +72,6 @@ QTextEdit* CMessageLoggerDlg::Page(int cell) const
     return cell >= 0 && cell < kCellCount ? m_pages[cell] : nullptr;
 }
 
-void CMessageLoggerDlg::AppendCellMessage(int cell, const QString& text, RgbColour colour)
-{
-    m_model.AppendCellMessage(cell, text, colour);
-}
-
-void CMessageLoggerDlg::ShowPage(int cell)
-{
-    m_model.ShowPage(cell);
-}
-
-void CMessageLoggerDlg::ClearCellPage(int cell)
-{
-    m_model.ClearCellPage(cell);
-}
-
-void CMessageLoggerDlg::WriteRecords(int cell, const QString& modelName, bool passed)
-{
-    m_model.WriteRecords(cell, modelName, passed);
-}
-
 // A page on show lays itself out again at every insertion, which costs far more
 // than the line itself; lines are therefore gathered and inserted together, in
 // one edit, when the event loop comes round, then the page scrolls to the newest.

@@ -1,5 +1,4 @@
 #pragma once
-#include "download/relays/ICellPages.h"
 #include "records/CellPageListener.h"
 #include "records/MessageLoggerModel.h"
 
@@ -15,7 +14,7 @@ class QTextEdit;
 // where the records go is decided by the model; this page only mirrors the model's
 // pages on screen, one read-only rich-text page per cell with the current one
 // filling the page.
-class CMessageLoggerDlg : public QWidget, public ICellPages, private CellPageListener {
+class CMessageLoggerDlg : public QWidget, private CellPageListener {
     Q_OBJECT
 
 public:
@@ -35,12 +34,6 @@ public:
     // The window of a cell's page, or nullptr outside 0 to 7.
     QTextEdit* Page(int cell) const;
     int CurrentPage() const { return m_model.currentPage(); }
-
-    // The controller's cell lines go straight on to the model.
-    void AppendCellMessage(int cell, const QString& text, RgbColour colour) override;
-    void ShowPage(int cell) override;
-    void ClearCellPage(int cell) override;
-    void WriteRecords(int cell, const QString& modelName, bool passed) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
