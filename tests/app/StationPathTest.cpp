@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -20,12 +21,35 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 namespace {
 
 constexpr int kVerificationSeconds = 60;
+
+// The files of a folder tree, by name alone.
+QStringList FileNamesUnder(const QString& root)
+{
+    QStringList names;
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << QFileInfo(it.next()).fileName();
+    return names;
+}
+
+// The cells whose screen dumps ended with that result ("SUCCEED" or "FAILED").
+QList<int> DumpedCells(const QStringList& dumps, const QString& result)
+{
+    QList<int> cells;
+    for (int cell = 0; cell < DownloadController::kCellCount; ++cell) {
+        const QString mark = QStringLiteral("_%1_CELL%2_").arg(result).arg(cell);
+        if (std::any_of(dumps.begin(), dumps.end(), [&mark](const QString& name) { return name.contains(mark); }))
+            cells << cell;
+    }
+    return cells;
+}
 
 QStringList LogTexts(CConfigDlg& dialog)
 {
@@ -89,6 +113,8 @@ void StationPathTest::init()
     QVERIFY(marlow.waitForFinished(60000));
     QCOMPARE(marlow.exitCode(), 0);
     qputenv("MARLOW_BAY", station(QStringLiteral("bay")).toLocal8Bit());
+    // The station keeps its test records in E:\TestRecord.
+    QVERIFY(QDir(m_drive->path()).mkpath(QStringLiteral("TestRecord")));
     qputenv("ZARV_DRIVE_E", m_drive->path().toLocal8Bit());
     qputenv("ZARV_DRIVE_D", m_drive->path().toLocal8Bit());
     m_messageBoxes.clear();
@@ -259,16 +285,29 @@ void StationPathTest::logInConfigureVerifyAndDownload()
                 cells << cell;
         return cells;
     };
+    const QString dumps = m_program->filePath(QStringLiteral("DownloadScrrenDump"));
     if (role == 4) {
         QTRY_VERIFY_WITH_TIMEOUT(frame.IsCommandEnabled(CMainFrame::ID_CONFIG), 120000);
-        QVERIFY2(!cellsIn(2).isEmpty(), "the first finished cell passed");
+        const QList<int> done = cellsIn(2);
+        QVERIFY2(!done.isEmpty(), "the first finished cell passed");
+        QTRY_COMPARE_WITH_TIMEOUT(DumpedCells(FileNamesUnder(dumps), QStringLiteral("SUCCEED")), done, 10000);
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(cellsIn(2), passed, 120000);
         QTRY_COMPARE_WITH_TIMEOUT(cellsIn(3), failed, 30000);
         QVERIFY2(!frame.IsCommandEnabled(CMainFrame::ID_CONFIG), "still in download mode");
+        QTRY_COMPARE_WITH_TIMEOUT(DumpedCells(FileNamesUnder(dumps), QStringLiteral("SUCCEED")), passed, 10000);
+        QCOMPARE(DumpedCells(FileNamesUnder(dumps), QStringLiteral("FAILED")), failed);
+        QCOMPARE(FileNamesUnder(dumps).size(), DownloadController::kCellCount);
         AppImages::save(frame, QStringLiteral("station_after_download"));
         frame.OnCommand(CMainFrame::ID_STOP);
         QTRY_VERIFY_WITH_TIMEOUT(frame.IsCommandEnabled(CMainFrame::ID_CONFIG), 10000);
+    }
+    // The station is a download station: every finished cell leaves its test records.
+    const QStringList records = FileNamesUnder(m_drive->filePath(QStringLiteral("TestRecord")));
+    for (const char* kind : {"TestLogger_", "Attributer_", "RuntimeLogger_"}) {
+        QVERIFY2(std::any_of(records.begin(), records.end(),
+                             [kind](const QString& name) { return name.startsWith(QLatin1String(kind)); }),
+                 qPrintable(records.join(u' ')));
     }
     QVERIFY(m_messageBoxes.texts().isEmpty());
 }
