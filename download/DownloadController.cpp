@@ -2,6 +2,7 @@
 
 #include "common/LineColour.h"
 #include "common/ProcessGlobals.h"
+#include "config/UserConfig.h"
 #include "config/XMLConfig.h"
 #include "download/EngineBinding.h"
 #include "download/PackageHeader.h"
@@ -217,10 +218,9 @@ int DownloadController::StartSession(int mode)
 // not shown.
 void DownloadController::readSessionPaths()
 {
-    m_utilities.GetModuleDirectory(m_programDirectory);
     CXMLConfig config;
     QString error;
-    if (config.LoadFile(m_programDirectory + QStringLiteral("UserConfig/UserConfig.xml"), error)) {
+    if (config.LoadFile(UserConfigPath(), error)) {
         QString value;
         if (config.GetItemValue(QStringLiteral("VKB_PATH"), value, error) && !value.isEmpty())
             m_packagePath = value;

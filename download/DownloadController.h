@@ -1,6 +1,5 @@
 #pragma once
 #include "common/DownloadOptions.h"
-#include "config/PublicFunction.h"
 #include "download/EngineEventHandler.h"
 #include "platform/NamedLock.h"
 #include "platform/Slot.h"
@@ -127,8 +126,6 @@ private:
     NamedLock m_mutex;
     Windows m_windows;
 
-    CPublicFunction m_utilities;
-    QString m_programDirectory;
     int m_mode = 0;
     int m_role = 1;
     QString m_packagePath;
