@@ -2,11 +2,12 @@
 # Configures and builds the project.
 #   scripts/build.sh            build/        (the installation folder is build/bin)
 #   scripts/build.sh --sanitize build-asan/   (AddressSanitizer and UndefinedBehaviorSanitizer)
+# ZARV_WERROR=ON in the environment makes the normal build treat warnings as errors (CI).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 dir=build
-options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARV_WERROR="${ZARV_WERROR:-OFF}")
 if [ "${1:-}" = "--sanitize" ]; then
     dir=build-asan
     options=(-DCMAKE_BUILD_TYPE=Debug -DZARV_SANITIZE=ON)
