@@ -1,5 +1,6 @@
 #include "download/DownloadController.h"
 
+#include "common/CellLinkState.h"
 #include "common/LineColour.h"
 #include "common/ProcessGlobals.h"
 #include "config/UserConfig.h"
@@ -116,7 +117,7 @@ DownloadController::DownloadController()
     , m_handler(*this)
     , m_mutex(QStringLiteral("Mutex"))
 {
-    m_linkState.fill(1);
+    m_linkState.fill(CellDisconnected);
 }
 
 DownloadController::~DownloadController() = default;
@@ -194,7 +195,7 @@ int DownloadController::StartSession(int mode)
     m_mode = mode;
     if (m_leaving != Leaving::Waiting)
         m_leaving = Leaving::NotAsked;
-    m_linkState.fill(1);
+    m_linkState.fill(CellDisconnected);
     SetCommandsEnabled(false);
     m_verified = false;
     BindWindows();
@@ -481,11 +482,11 @@ void DownloadController::SetCellLink(int cell, int link)
         return;
     m_linkState[cell] = link;
     const QString detects = QStringLiteral("CELL%1 detects device ").arg(cell);
-    if (link == 0) {
+    if (link == CellConnected) {
         if (ICellGrid* grid = bound(&Windows::cellGrid))
             grid->ShowCellStatus(cell, 1);
         LogMessage(detects + QStringLiteral("connected..."), 0);
-    } else if (link == 1) {
+    } else if (link == CellDisconnected) {
         if (ICellGrid* grid = bound(&Windows::cellGrid))
             grid->ShowCellStatus(cell, 0);
         LogMessage(detects + QStringLiteral("disconnected..."), 0);
@@ -546,5 +547,5 @@ int DownloadController::cellRunState(int cell) const
 
 int DownloadController::cellLinkState(int cell) const
 {
-    return isCell(cell) ? m_linkState[cell] : 1;
+    return isCell(cell) ? m_linkState[cell] : CellDisconnected;
 }

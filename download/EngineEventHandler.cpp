@@ -1,5 +1,6 @@
 #include "download/EngineEventHandler.h"
 
+#include "common/CellLinkState.h"
 #include "common/LineColour.h"
 #include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
@@ -8,6 +9,9 @@
 #include "download/ProgressShare.h"
 
 namespace {
+
+// The device record's link, as the engine numbers it.
+enum EngineDeviceLink : int32_t { DeviceRemoved = 0, DeviceAttached = 1 };
 
 bool isCell(int cell)
 {
@@ -154,15 +158,15 @@ void EngineEventHandler::HandleDevice(const EngineDeviceReport& report)
     const int cell = report.cell;
     if (!isCell(cell))
         return;
-    if (report.link == 0) {
-        m_controller.SetCellLink(cell, 1);
-    } else if (report.link == 1) {
+    if (report.link == DeviceRemoved) {
+        m_controller.SetCellLink(cell, CellDisconnected);
+    } else if (report.link == DeviceAttached) {
         m_controller.ClearCell(cell);
         m_controller.CellMessage(cell, SoftwareVersionText(), LineProgress);
         const QString address = QStringLiteral("Cell %1 USB address is: %2").arg(QString::number(cell), report.usbAddress);
         m_controller.CellMessage(cell, address, LineProgress);
         m_controller.LogMessage(address, 0);
-        m_controller.SetCellLink(cell, 0);
+        m_controller.SetCellLink(cell, CellConnected);
     }
 }
 
