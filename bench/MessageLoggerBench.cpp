@@ -138,7 +138,7 @@ void shownLinesThroughTheControllerToThePageOnShow()
         ScopedOverride registration(DownloadController::mainFrameSlot(), &frame);
         DownloadController& controller = DownloadController::Instance();
         figures = run(
-            [&](int i) { controller.CellMessage(3, kShown, i % 4); }, kOnePageLines,
+            [&](int i) { controller.CellMessage(3, kShown, LineColour(i % 4)); }, kOnePageLines,
             [] { QCoreApplication::processEvents(); });
     }
     print("100,000 shown lines through CellMessage to cell 3's page on show (model and window)", figures);

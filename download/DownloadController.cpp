@@ -440,7 +440,7 @@ void DownloadController::PressStop()
         frame->PressStop();
 }
 
-void DownloadController::CellMessage(int cell, const QString& text, int colourType)
+void DownloadController::CellMessage(int cell, const QString& text, LineColour colourType)
 {
     if (!isCell(cell))
         return;

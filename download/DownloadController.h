@@ -1,5 +1,6 @@
 #pragma once
 #include "common/DownloadOptions.h"
+#include "common/LineColour.h"
 #include "download/EngineEventHandler.h"
 #include "platform/NamedLock.h"
 #include "platform/Slot.h"
@@ -73,7 +74,7 @@ public:
     void PressStop();
 
     // Per-cell state, driven by the engine's reports.
-    void CellMessage(int cell, const QString& text, int colourType);
+    void CellMessage(int cell, const QString& text, LineColour colourType);
     void SetCellRunState(int cell, int state);
     void UpdateCellProgress(int cell, int percent, int state, int force);
     int CellProgress(int cell) const;

@@ -19,7 +19,7 @@ bool isCell(int cell)
 }
 
 struct KindRoute {
-    int colour;
+    LineColour colour;
     int level;
 };
 
@@ -104,7 +104,7 @@ void EngineEventHandler::HandleState(const EngineStateRecord& record)
     if (!isCell(cell))
         return;
     QString line = fileKindPrefix(record.fileKind);
-    int colour = LineInformation;
+    LineColour colour = LineInformation;
     switch (record.state) {
     case 1:
         m_controller.SetCellRunState(cell, 1);
