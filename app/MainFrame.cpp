@@ -29,7 +29,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QWindow>
 
 namespace {
@@ -234,10 +233,6 @@ void CMainFrame::CreateToolBar()
     m_toolBar->AddSeparator();
     m_toolBar->SetButtonHeight(kButtonHeight + m_toolBar->fontMetrics().height());
     m_toolBar->SetButtonWidth(kButtonWidth);
-    for (int id : {ID_CONFIG, ID_START, ID_STOP, ID_HELP}) {
-        if (QToolButton* button = m_toolBar->GetButtonWidget(id))
-            button->setObjectName(IdName(id));
-    }
     m_toolBar->CheckButton(ID_STOP);
     connect(m_toolBar, &CCustomToolBar::CommandTriggered, this, &CMainFrame::OnCommand);
 }

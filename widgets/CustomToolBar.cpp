@@ -56,8 +56,11 @@ void CCustomToolBar::AddButton(int commandId, int bitmapId, const QString& text,
         // A plain button ends the group; separators between group buttons do not.
         m_group = nullptr;
     }
-    if (auto* button = qobject_cast<QToolButton*>(widgetForAction(action)))
+    if (auto* button = qobject_cast<QToolButton*>(widgetForAction(action))) {
+        // Named after its command, as every control is named after its id.
+        button->setObjectName(QStringLiteral("id%1").arg(commandId));
         ApplyButtonSize(button);
+    }
     FitToOwner();
 }
 

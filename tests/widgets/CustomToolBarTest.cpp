@@ -245,6 +245,7 @@ void CustomToolBarTest::onAPlainOwnerTheBarSpansItsTop()
     int lastRight = -1;
     for (int cell = 0; cell < 8; ++cell) {
         QToolButton* button = toolbar.GetButtonWidget(9010 + cell);
+        QCOMPARE(toolbar.findChild<QToolButton*>(QStringLiteral("id%1").arg(9010 + cell)), button);
         QVERIFY(button->isVisible());
         QCOMPARE(button->size(), QSize(96, 72));
         QVERIFY(button->geometry().left() > lastRight);
