@@ -25,7 +25,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: zarv_save_profile USERCONFIG.xml [--image]\n");
         return 2;
     }
-    const DownloadOptions options{1, withImage ? 1 : 0, 1, 1, 1, 1, 1, 1, 1};
+    const DownloadOptions options{.DownLoadVKB = 1, .DownloadRES = withImage ? 1 : 0, .CKPhoneName = 1, .CKeMMC = 1,
+                                  .CKFuse = 1, .CKInstrument = 1, .DownLK = 1, .DownSystem = 1, .DownUserdata = 1};
     if (!SaveProfile(files.first(), options)) {
         std::fprintf(stderr, "zarv_save_profile: the profile could not be saved in %s\n", qPrintable(files.first()));
         return 1;

@@ -339,13 +339,17 @@ void MainFrameTest::loadOptionsAppliesTheRoleRules_data()
     QTest::addColumn<DownloadOptions>("saved");
     QTest::addColumn<DownloadOptions>("expected");
 
-    const DownloadOptions none{0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const DownloadOptions someChecks{1, 0, 0, 1, 0, 1, 0, 1, 0};
-    // Order: DownLoadVKB, DownloadRES, CKPhoneName, CKeMMC, CKFuse, CKInstrument, DownLK, DownSystem, DownUserdata.
-    QTest::newRow("SMT writes every partition") << 1 << none << DownloadOptions{0, 0, 0, 0, 0, 0, 1, 1, 1};
-    QTest::newRow("Assembly checks and writes all") << 2 << none << DownloadOptions{0, 0, 1, 1, 1, 1, 1, 1, 1};
+    const DownloadOptions none;
+    const DownloadOptions someChecks{.DownLoadVKB = 1, .CKeMMC = 1, .CKInstrument = 1, .DownSystem = 1};
+    const DownloadOptions partitions{.DownLK = 1, .DownSystem = 1, .DownUserdata = 1};
+    const DownloadOptions checksAndPartitions{.CKPhoneName = 1, .CKeMMC = 1, .CKFuse = 1, .CKInstrument = 1,
+                                              .DownLK = 1, .DownSystem = 1, .DownUserdata = 1};
+    DownloadOptions packageChecksAndPartitions = checksAndPartitions;
+    packageChecksAndPartitions.DownLoadVKB = 1;
+    QTest::newRow("SMT writes every partition") << 1 << none << partitions;
+    QTest::newRow("Assembly checks and writes all") << 2 << none << checksAndPartitions;
     QTest::newRow("Developer keeps the profile") << 3 << someChecks << someChecks;
-    QTest::newRow("Customer checks and writes all") << 4 << someChecks << DownloadOptions{1, 0, 1, 1, 1, 1, 1, 1, 1};
+    QTest::newRow("Customer checks and writes all") << 4 << someChecks << packageChecksAndPartitions;
 }
 
 void MainFrameTest::loadOptionsAppliesTheRoleRules()

@@ -39,7 +39,8 @@ EngineBinding::Session session(int role, const DownloadOptions& options = Downlo
 
 DownloadOptions allOptions()
 {
-    return {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    return {.DownLoadVKB = 1, .DownloadRES = 1, .CKPhoneName = 1, .CKeMMC = 1, .CKFuse = 1,
+            .CKInstrument = 1, .DownLK = 1, .DownSystem = 1, .DownUserdata = 1};
 }
 
 } // namespace
