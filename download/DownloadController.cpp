@@ -204,6 +204,8 @@ int DownloadController::StartSession(int mode)
     if (!engine.BindEngine({m_packagePath, m_imagePath, m_role, m_options})) {
         LogMessage(engine.lastError(), 2);
         ConfigMessage(engine.lastError(), 2);
+        // Left disabled, the frame could neither retry nor close.
+        SetCommandsEnabled(true);
         return 0;
     }
     if (IsCommandLineMode()) {

@@ -149,7 +149,7 @@ private slots:
     void sessionStartNeedsAReadablePackage();
     void roleOutsideOneToFourStartsNothing_data();
     void roleOutsideOneToFourStartsNothing();
-    void missingEngineLeavesTheCommandsDisabled();
+    void missingEngineGivesTheCommandsBack();
     void emptyImagePathKeepsThePreviousOne();
     void secondSessionStartReinitialisesWithoutReloading();
     void optionsReachTheEngineOnlyAtSessionStart_data();
@@ -440,15 +440,15 @@ void DownloadSessionTest::roleOutsideOneToFourStartsNothing()
     QVERIFY(!engine().isLoaded());
 }
 
-void DownloadSessionTest::missingEngineLeavesTheCommandsDisabled()
+void DownloadSessionTest::missingEngineGivesTheCommandsBack()
 {
     writeConfig();
     QVERIFY(QFile::remove(m_folder->enginePath()));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The engine library could not be loaded")));
     QCOMPARE(controller().StartSession(0), 0);
     QCOMPARE(m_messageBoxes.texts(), QStringList{"Fatal error: load download library failed!"});
-    QCOMPARE(m_windows->calls(QStringLiteral("SetCommandsEnabled")), QStringList{"SetCommandsEnabled(0)"});
-    const QStringList reasons = m_windows->journal.mid(m_windows->journal.size() - 2);
+    QCOMPARE(m_windows->calls(QStringLiteral("SetCommandsEnabled")), (QStringList{"SetCommandsEnabled(0)", "SetCommandsEnabled(1)"}));
+    const QStringList reasons = m_windows->journal.mid(m_windows->journal.size() - 3, 2);
     for (const QString& relay : {QStringLiteral("AddMessage"), QStringLiteral("ConfigMessage")}) {
         const QString reason = reasons.value(relay == QLatin1String("AddMessage") ? 0 : 1);
         QVERIFY2(reason.startsWith(relay + QStringLiteral("(The engine library could not be loaded: ")) && reason.endsWith(QStringLiteral(", 2)")),
