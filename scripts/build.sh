@@ -5,6 +5,7 @@
 # ZARV_WERROR=ON in the environment makes the normal build treat warnings as errors (CI).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/compiler-cache.sh
 
 dir=build
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARV_WERROR="${ZARV_WERROR:-OFF}")
@@ -12,5 +13,5 @@ if [ "${1:-}" = "--sanitize" ]; then
     dir=build-asan
     options=(-DCMAKE_BUILD_TYPE=Debug -DZARV_SANITIZE=ON)
 fi
-cmake -S . -B "$dir" -G Ninja "${options[@]}" >/dev/null
+cmake -S . -B "$dir" -G Ninja "${options[@]}" "${cache_options[@]}" >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"

@@ -5,11 +5,12 @@
 #   scripts/fuzz.sh [seconds per target, default 10]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/compiler-cache.sh
 seconds=${1:-10}
 dir=build-fuzz
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARV_FUZZ=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${cache_options[@]}" >/dev/null
 targets=(fuzz_package_header fuzz_regex fuzz_gif_parser fuzz_resource_section fuzz_option_text fuzz_xml_document)
 cmake --build "$dir" --parallel "$(nproc)" --target "${targets[@]}" Sorrel
 
