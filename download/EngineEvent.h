@@ -4,6 +4,15 @@
 #include <QEvent>
 #include <QString>
 
+// Event types that carry the engine's reports to the user-interface thread. They
+// are the program's own, not part of the engine's interface.
+constexpr int WM_USER = 1024;
+constexpr int WM_ENGINE_MESSAGE = WM_USER + 600;
+constexpr int WM_ENGINE_PROGRESS = WM_USER + 601;
+constexpr int WM_ENGINE_STATE = WM_USER + 602;
+constexpr int WM_ENGINE_DEVICE = WM_USER + 603;
+constexpr int WM_ENGINE_VERIFY = WM_USER + 604;
+
 // What the program keeps of an engine record until it is handled: the numbers,
 // and each text cut to its own length (a record carries up to 2 KB of array).
 struct EngineMessageReport {

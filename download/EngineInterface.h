@@ -6,14 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int WM_USER = 1024;
-// Event types that carry the engine's records to the user-interface thread.
-constexpr int WM_ENGINE_MESSAGE = WM_USER + 600;
-constexpr int WM_ENGINE_PROGRESS = WM_USER + 601;
-constexpr int WM_ENGINE_STATE = WM_USER + 602;
-constexpr int WM_ENGINE_DEVICE = WM_USER + 603;
-constexpr int WM_ENGINE_VERIFY = WM_USER + 604;
-
 constexpr int kEngineMessageTextUnits = 1024;
 constexpr int kEngineVerifyTextUnits = 1024;
 constexpr int kEngineUsbAddressUnits = 64;
