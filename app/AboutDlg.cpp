@@ -1,6 +1,7 @@
 #include "app/AboutDlg.h"
 
 #include "app/DialogUnits.h"
+#include "widgets/ControlName.h"
 #include "widgets/ResourceImage.h"
 
 #include <QFrame>
@@ -10,7 +11,7 @@
 CAboutDlg::CAboutDlg(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("id%1").arg(kTemplateId));
+    setObjectName(ControlName(kTemplateId));
     setWindowTitle(QStringLiteral("About ZARV"));
     setFont(DialogUnits::DialogFont());
     const DialogUnits units(font());

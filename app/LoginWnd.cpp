@@ -5,6 +5,7 @@
 #include "common/ProcessGlobals.h"
 #include "config/ProductCatalogue.h"
 #include "platform/MessageBox.h"
+#include "widgets/ControlName.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomToolTip.h"
 #include "widgets/ResourceImage.h"
@@ -47,17 +48,12 @@ LoginTexts TextsForFlag(int flag)
             QStringLiteral("输入密码错误！\n请重新输入。。。。。。")};
 }
 
-QString IdName(int id)
-{
-    return QStringLiteral("id%1").arg(id);
-}
-
 } // namespace
 
 CLoginWnd::CLoginWnd(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(IdName(kTemplateId));
+    setObjectName(ControlName(kTemplateId));
     setFont(DialogUnits::DialogFont());
     BuildControls();
 }
@@ -74,49 +70,49 @@ void CLoginWnd::BuildControls()
     setFixedSize(units.size(215, 154));
 
     m_login = new QPushButton(QStringLiteral("Login"), this);
-    m_login->setObjectName(IdName(IDOK));
+    m_login->setObjectName(ControlName(IDOK));
     m_login->setGeometry(units.rect(101, 131, 50, 14));
     m_login->setDefault(true);
     connect(m_login, &QPushButton::clicked, this, &CLoginWnd::accept);
 
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(IdName(IDCANCEL));
+    m_cancel->setObjectName(ControlName(IDCANCEL));
     m_cancel->setGeometry(units.rect(158, 131, 50, 14));
     connect(m_cancel, &QPushButton::clicked, this, &CLoginWnd::reject);
 
     m_roleList = new CCustomComboBox(this);
-    m_roleList->setObjectName(IdName(IDC_ROLE_LIST));
+    m_roleList->setObjectName(ControlName(IDC_ROLE_LIST));
     m_roleList->setGeometry(units.rect(74, 60, 117, 14));
 
     m_password = new QLineEdit(this);
-    m_password->setObjectName(IdName(IDC_PASSWORD));
+    m_password->setObjectName(ControlName(IDC_PASSWORD));
     m_password->setGeometry(units.rect(74, 77, 117, 14));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setAlignment(Qt::AlignCenter);
 
     m_languageButton = new CXButtonXP(this);
-    m_languageButton->setObjectName(IdName(IDC_LANGUAGE));
+    m_languageButton->setObjectName(ControlName(IDC_LANGUAGE));
     m_languageButton->setGeometry(units.rect(74, 101, 117, 14));
     m_languageButton->setText(QStringLiteral("Language"));
     connect(m_languageButton, &QPushButton::clicked, this, &CLoginWnd::SwitchLanguage);
 
     m_heading = new QLabel(QStringLiteral("Connect to ZARV:"), this);
-    m_heading->setObjectName(IdName(IDC_HEADING));
+    m_heading->setObjectName(ControlName(IDC_HEADING));
     m_heading->setGeometry(units.rect(7, 31, 201, 8));
 
     m_userLabel = new QLabel(QStringLiteral("User:"), this);
-    m_userLabel->setObjectName(IdName(IDC_USER_LABEL));
+    m_userLabel->setObjectName(ControlName(IDC_USER_LABEL));
     m_userLabel->setGeometry(units.rect(8, 63, 61, 8));
     m_userLabel->setBuddy(m_roleList);
 
     m_passwordLabel = new QLabel(QStringLiteral("Password:"), this);
-    m_passwordLabel->setObjectName(IdName(IDC_PASSWORD_LABEL));
+    m_passwordLabel->setObjectName(ControlName(IDC_PASSWORD_LABEL));
     m_passwordLabel->setGeometry(units.rect(8, 81, 61, 8));
     m_passwordLabel->setBuddy(m_password);
 
     // The icon keeps its own size.
     auto* icon = new QLabel(this);
-    icon->setObjectName(IdName(IDC_DIALOG_ICON));
+    icon->setObjectName(ControlName(IDC_DIALOG_ICON));
     const QPixmap picture = ResourceImage::Icon(kDialogIcon);
     icon->setPixmap(picture);
     icon->setGeometry(QRect(units.rect(7, 8, 20, 20).topLeft(), picture.isNull() ? units.size(20, 20) : picture.size()));

@@ -17,6 +17,7 @@
 #include "views/config/CommonSettingDlg.h"
 #include "views/config/ConfigDlg.h"
 #include "views/records/MessageLoggerDlg.h"
+#include "widgets/ControlName.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomToolBar.h"
 #include "widgets/FlatSplitterWnd.h"
@@ -53,11 +54,6 @@ FrameTexts TextsForLanguage(int language)
     return {QStringLiteral("配置"), QStringLiteral("开始"), QStringLiteral("停止"), QStringLiteral("帮助"),
             QStringLiteral("最近使用的："), QStringLiteral("微软雅黑"),
             QStringLiteral("ZARV 下载平台：同时为最多八部手机下载固件")};
-}
-
-QString IdName(int id)
-{
-    return QStringLiteral("id%1").arg(id);
 }
 
 // Start's option rules by role: 1 writes every partition; 2 and 4 also make every
@@ -118,7 +114,7 @@ bool CMainFrame::Create()
 bool CMainFrame::CreateClientArea()
 {
     auto* splitter = new CFlatSplitterWnd(this);
-    splitter->setObjectName(IdName(CTopWnd::kSplitterId));
+    splitter->setObjectName(ControlName(CTopWnd::kSplitterId));
     auto* top = new CTopWnd;
     auto* prompt = new CZARVPromptWnd;
     if (!splitter->CreateStatic(2, 1) || !top->Create(splitter, QSize(240, 200))
@@ -165,7 +161,7 @@ CZARVPromptWnd* CMainFrame::PromptWnd() const
 void CMainFrame::CreateMenu()
 {
     QMenuBar* menu = menuBar();
-    menu->setObjectName(IdName(kMenuId));
+    menu->setObjectName(ControlName(kMenuId));
     QMenu* file = menu->addMenu(QStringLiteral("&File"));
     m_exitAction = AddMenuCommand(file, ID_APP_EXIT, QStringLiteral("E&xit"));
     QMenu* view = menu->addMenu(QStringLiteral("&View"));
@@ -184,7 +180,7 @@ void CMainFrame::CreateMenu()
 QAction* CMainFrame::AddMenuCommand(QMenu* menu, int id, const QString& text)
 {
     QAction* action = menu->addAction(text);
-    action->setObjectName(IdName(id));
+    action->setObjectName(ControlName(id));
     action->setData(id);
     connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
     return action;
@@ -247,7 +243,7 @@ void CMainFrame::CreateRecentList()
     m_recentBand->setFloatable(false);
     m_recentLabel = new QLabel(texts.listLabel, m_recentBand);
     m_recentList = new CCustomComboBox(m_recentBand);
-    m_recentList->setObjectName(IdName(kRecentListId));
+    m_recentList->setObjectName(ControlName(kRecentListId));
     m_recentList->SetTextFormat(CCustomComboBox::FormatLeft);
     m_listFont.CreateFont(QStringLiteral("Consolas"), -14, 700);
     m_recentList->setFont(m_listFont.GetFont());
@@ -264,7 +260,7 @@ void CMainFrame::CreateRecentList()
 void CMainFrame::CreateStatusBar()
 {
     m_statusPane = new QLabel(TextsForLanguage(g_nLanguage).statusPane, statusBar());
-    m_statusPane->setObjectName(IdName(kStatusPaneId));
+    m_statusPane->setObjectName(ControlName(kStatusPaneId));
     m_statusPane->setMinimumWidth(500);
     statusBar()->addWidget(m_statusPane, 1);
 }

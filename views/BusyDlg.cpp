@@ -1,4 +1,5 @@
 #include "views/BusyDlg.h"
+#include "widgets/ControlName.h"
 
 #include "widgets/PictureEx.h"
 
@@ -43,8 +44,8 @@ CBusyDlg::CBusyDlg(QWidget* parent)
     , m_parent(parent)
     , m_picture(new CPictureEx(this))
 {
-    setObjectName(QStringLiteral("id%1").arg(kTemplateId));
-    m_picture->setObjectName(QStringLiteral("id%1").arg(kPictureId));
+    setObjectName(ControlName(kTemplateId));
+    m_picture->setObjectName(ControlName(kPictureId));
     m_picture->setGeometry(kTemplatePicture);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);

@@ -1,6 +1,7 @@
 #include "views/DownloadCellsWnd.h"
 
 #include "download/DownloadController.h"
+#include "widgets/ControlName.h"
 #include "widgets/CustomToolBar.h"
 
 #include <QFrame>
@@ -10,7 +11,7 @@ CDownloadCellsWnd::CDownloadCellsWnd(QWidget* parent)
     , m_rebar(new QFrame(this))
     , m_toolbar(new CCustomToolBar(m_rebar))
 {
-    m_rebar->setObjectName(QStringLiteral("id%1").arg(kRebarId));
+    m_rebar->setObjectName(ControlName(kRebarId));
     m_toolbar->Create(m_rebar, 48, 48, false);
     for (int cell = 0; cell < kCellCount; ++cell) {
         m_toolbar->AddButton(kFirstCellCommand + cell, kNoDeviceImage, QStringLiteral("Cell %1").arg(cell),

@@ -3,6 +3,7 @@
 #include "common/ProcessGlobals.h"
 #include "views/config/CommonSettingDlg.h"
 #include "views/records/MessageLoggerDlg.h"
+#include "widgets/ControlName.h"
 #include "widgets/ImageList.h"
 #include "widgets/ResourceImage.h"
 #include "widgets/tabctrl/TabItem.h"
@@ -62,9 +63,9 @@ void CDownloadSettingsView::CreatePages(const Texts& texts)
     m_commonPage = new CCommonSettingDlg;
     m_loggerPage = new CMessageLoggerDlg;
     if (m_commonPage->Create(m_tabs)) {
-        m_commonPage->setObjectName(QStringLiteral("id%1").arg(kCommonPageId));
+        m_commonPage->setObjectName(ControlName(kCommonPageId));
         if (m_loggerPage->Create(m_tabs))
-            m_loggerPage->setObjectName(QStringLiteral("id%1").arg(kLoggerPageId));
+            m_loggerPage->setObjectName(ControlName(kLoggerPageId));
     }
     m_commonTab = m_tabs->AddTab(m_commonPage->parentWidget() ? m_commonPage.data() : nullptr, texts.commonTitle, 0);
     m_loggerTab = m_tabs->AddTab(m_loggerPage->parentWidget() ? m_loggerPage.data() : nullptr, texts.loggerTitle, 1);

@@ -1,6 +1,7 @@
 #include "views/ProgressWnd.h"
 
 #include "common/ProcessGlobals.h"
+#include "widgets/ControlName.h"
 #include "widgets/ListCtrlEx.h"
 
 #include <QHeaderView>
@@ -38,7 +39,7 @@ CProgressWnd::CProgressWnd(QWidget* parent)
     // The caption is painted, so assistive technology learns it from the names.
     setAccessibleName(m_caption);
 
-    m_list->setObjectName(QStringLiteral("id%1").arg(kListId));
+    m_list->setObjectName(ControlName(kListId));
     m_listFont.CreateFont(QStringLiteral("Arial New"), -13, 700);
     m_list->setFont(m_listFont.GetFont());
     m_list->setAccessibleName(m_caption);

@@ -1,4 +1,5 @@
 #include "views/SplitterFrame.h"
+#include "widgets/ControlName.h"
 
 #include "widgets/FlatSplitterWnd.h"
 
@@ -13,7 +14,7 @@ bool CSplitterFrame::Create(QWidget* parent, QSize initialSize)
         setParent(parent);
     resize(initialSize);
     m_splitter = new CFlatSplitterWnd(this);
-    m_splitter->setObjectName(QStringLiteral("id%1").arg(kSplitterId));
+    m_splitter->setObjectName(ControlName(kSplitterId));
     m_splitter->setGeometry(rect());
     if (!OnCreateClient(m_splitter)) {
         delete m_splitter;

@@ -6,6 +6,7 @@
 #include "platform/NamedLockGuard.h"
 #include "views/GeneralMessageModel.h"
 #include "views/MessageListView.h"
+#include "widgets/ControlName.h"
 #include "widgets/CustomToolBar.h"
 
 #include <QHeaderView>
@@ -39,7 +40,7 @@ CZARVPromptWnd::CZARVPromptWnd(QWidget* parent)
     , m_toolbar(new CCustomToolBar(this))
     , m_levelImages(18, 18)
 {
-    m_list->setObjectName(QStringLiteral("id%1").arg(kListId));
+    m_list->setObjectName(ControlName(kListId));
     m_toolbar->Create(this, 16, 16, true);
     connect(m_toolbar, &CCustomToolBar::CommandTriggered, this, &CZARVPromptWnd::OnCommand);
     BuildList();

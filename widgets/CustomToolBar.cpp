@@ -1,4 +1,5 @@
 #include "widgets/CustomToolBar.h"
+#include "widgets/ControlName.h"
 
 #include <QActionGroup>
 #include <QDebug>
@@ -17,7 +18,7 @@ bool CCustomToolBar::Create(QWidget* owner, int imageWidth, int imageHeight, boo
 {
     if (!owner || imageWidth <= 0 || imageHeight <= 0)
         return false;
-    setObjectName(QStringLiteral("id%1").arg(kToolBarId));
+    setObjectName(ControlName(kToolBarId));
     m_images = CImageList(imageWidth, imageHeight);
     setIconSize(QSize(imageWidth, imageHeight));
     setToolButtonStyle(list ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon);
@@ -58,7 +59,7 @@ void CCustomToolBar::AddButton(int commandId, int bitmapId, const QString& text,
     }
     if (auto* button = qobject_cast<QToolButton*>(widgetForAction(action))) {
         // Named after its command, as every control is named after its id.
-        button->setObjectName(QStringLiteral("id%1").arg(commandId));
+        button->setObjectName(ControlName(commandId));
         ApplyButtonSize(button);
     }
     FitToOwner();

@@ -1,4 +1,5 @@
 #include "widgets/CustomToolTip.h"
+#include "widgets/ControlName.h"
 
 #include "widgets/ResourceImage.h"
 #include "widgets/SystemColors.h"
@@ -63,7 +64,7 @@ bool CCustomToolTip::ShowAtControl(const QString& text, int controlId)
 {
     if (m_mode != Manual || !m_owner)
         return false;
-    const QWidget* control = m_owner->findChild<QWidget*>(QStringLiteral("id%1").arg(controlId));
+    const QWidget* control = m_owner->findChild<QWidget*>(ControlName(controlId));
     if (!control)
         return false;
     const QRect area(control->mapToGlobal(QPoint(0, 0)), control->size());

@@ -5,6 +5,7 @@
 #include "config/PublicFunction.h"
 #include "config/XMLConfig.h"
 #include "platform/MessageBox.h"
+#include "widgets/ControlName.h"
 #include "widgets/ImageList.h"
 #include "widgets/ListCtrlEx.h"
 #include "widgets/SystemColors.h"
@@ -43,7 +44,7 @@ CCommonSettingDlg::CCommonSettingDlg(QWidget* parent)
     : QWidget(parent)
     , m_list(new CListCtrlEx(this))
 {
-    m_list->setObjectName(QStringLiteral("id%1").arg(kListId));
+    m_list->setObjectName(ControlName(kListId));
 }
 
 bool CCommonSettingDlg::Create(QWidget* parent)

@@ -4,6 +4,7 @@
 #include "views/BusyDlg.h"
 #include "views/config/SelDownFileDlg.h"
 #include "views/config/SetProfileDlg.h"
+#include "widgets/ControlName.h"
 #include "widgets/CustomFont.h"
 #include "widgets/ResourceImage.h"
 #include "widgets/XButtonXP.h"
@@ -93,7 +94,7 @@ void CConfigDlg::CreateButtons(const Texts& texts)
 {
     auto makeButton = [this](int id, int picture, const QString& text) {
         auto* button = new CXButtonXP(this);
-        button->setObjectName(QStringLiteral("id%1").arg(id));
+        button->setObjectName(ControlName(id));
         button->SetIcon(picture);
         button->setText(text);
         button->setAutoDefault(false);

@@ -4,6 +4,7 @@
 #include "config/ProductCatalogue.h"
 #include "download/DownloadController.h"
 #include "platform/MessageBox.h"
+#include "widgets/ControlName.h"
 #include "widgets/ListCtrlEx.h"
 #include "widgets/SystemColors.h"
 #include "widgets/XButtonXP.h"
@@ -26,11 +27,6 @@ constexpr int kBottomMargin = 20;
 constexpr int kBrowseWidth = 34;
 constexpr int kLogColumnInset = 25;
 constexpr int kLogPictures[] = {352, 349, 348};
-
-QString ControlName(int id)
-{
-    return QStringLiteral("id%1").arg(id);
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "config/UserConfig.h"
 #include "download/DownloadController.h"
 #include "widgets/ColorStaticST.h"
+#include "widgets/ControlName.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -93,7 +94,7 @@ const CSetProfileDlg::RoleRule& CSetProfileDlg::RuleForRole(int role)
 CSetProfileDlg::CSetProfileDlg(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("id%1").arg(kControlId));
+    setObjectName(ControlName(kControlId));
     CreateControls();
     m_userConfigPath = UserConfigPath();
     SetAllBoxes();
@@ -108,7 +109,7 @@ void CSetProfileDlg::CreateControls()
 {
     auto makeGroup = [this](int id, const char16_t* english, const char16_t* chinese) {
         auto* group = new QGroupBox(Text({english, chinese}), this);
-        group->setObjectName(QStringLiteral("id%1").arg(id));
+        group->setObjectName(ControlName(id));
         return group;
     };
     m_filesGroup = makeGroup(1050, u"Configure download files", u"下载文件配置");
@@ -116,7 +117,7 @@ void CSetProfileDlg::CreateControls()
     m_areasGroup = makeGroup(3, u"Configure download areas", u"下载分区配置");
     for (int flag = 0; flag < kFlagCount; ++flag) {
         auto* box = new QCheckBox(Text(kBoxTexts[flag]), this);
-        box->setObjectName(QStringLiteral("id%1").arg(kBoxIds[flag]));
+        box->setObjectName(ControlName(kBoxIds[flag]));
         box->resize(kBoxSize);
         m_boxes[flag] = box;
     }
@@ -130,7 +131,7 @@ void CSetProfileDlg::CreateControls()
 CColorStaticST* CSetProfileDlg::CreateNote(int id, const QString& text)
 {
     auto* note = new CColorStaticST(this);
-    note->setObjectName(QStringLiteral("id%1").arg(id));
+    note->setObjectName(ControlName(id));
     note->setText(text);
     note->SetBkColor(QColor(0, 250, 250));
     QFont font = m_noteFont.GetFont();

@@ -2,6 +2,7 @@
 
 #include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
+#include "widgets/ControlName.h"
 
 #include <QScrollBar>
 #include <QTextCharFormat>
@@ -55,7 +56,7 @@ int CMessageLoggerDlg::PageId(int cell)
 QTextEdit* CMessageLoggerDlg::MakePage(int cell)
 {
     auto* page = new QTextEdit(this);
-    page->setObjectName(QStringLiteral("id%1").arg(PageId(cell)));
+    page->setObjectName(ControlName(PageId(cell)));
     page->setReadOnly(true);
     page->setUndoRedoEnabled(false);
     page->setLineWrapMode(QTextEdit::WidgetWidth);

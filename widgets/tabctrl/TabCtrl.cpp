@@ -1,4 +1,5 @@
 #include "widgets/tabctrl/TabCtrl.h"
+#include "widgets/ControlName.h"
 
 #include "widgets/tabctrl/ITabCtrlStyle.h"
 #include "widgets/tabctrl/Service.h"
@@ -29,7 +30,7 @@ TabCtrl::~TabCtrl() = default;
 bool TabCtrl::Create(QWidget* parent, bool visible, const QRect& rect, int id)
 {
     setParent(parent);
-    setObjectName(QStringLiteral("id%1").arg(id));
+    setObjectName(ControlName(id));
     setGeometry(rect);
     setVisible(visible);
     return true;
