@@ -2,9 +2,9 @@
 // its own, against the engine stand-in and a bay of virtual phones, offscreen.
 #include "config/UserConfig.h"
 #include "config/XMLConfig.h"
+#include "tests/support/FilesUnder.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -23,16 +23,6 @@ void CopyInto(const QString& source, const QString& target)
     if (!QFile::copy(source, target))
         qFatal("cannot copy %s to %s", qPrintable(source), qPrintable(target));
     QFile::setPermissions(target, QFile::permissions(source));
-}
-
-QStringList FilesUnder(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next().mid(folder.size() + 1);
-    files.sort();
-    return files;
 }
 
 QByteArray ReadFile(const QString& path)

@@ -5,10 +5,10 @@
 #include "tests/download/RecordingWindows.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
+#include "tests/support/FilesUnder.h"
 #include "tests/support/ManualClock.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTest>
 
@@ -35,16 +35,6 @@ QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList filesUnder(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next().mid(folder.size() + 1);
-    files.sort();
-    return files;
 }
 
 } // namespace
@@ -129,7 +119,7 @@ void RecordsSessionTest::finishedCellLeavesItsDumpAndRecords()
     QVERIFY(m_windows->messages().contains(QStringLiteral("The download screen dump has been saved at: ") + dump));
 
     const QString records = m_folder->path() + QStringLiteral("e/TestRecord");
-    const QStringList files = filesUnder(records);
+    const QStringList files = FilesUnder(records);
     QCOMPARE(files.size(), 3);
     const QString folder = QStringLiteral("VKT98-PRO_DOWNLOAD_LINE3_2_AB12CD_201403030905070000/");
     QCOMPARE(files, (QStringList{folder + "Attributer_201403030905070000.txt", folder + "RuntimeLogger_201403030905070000.txt",
