@@ -33,6 +33,11 @@ IPromptList* ScreenPanes::promptList()
     return prompt;
 }
 
+ICellPages* ScreenPanes::cellPages()
+{
+    return &settings->GetMessageLoggerPage()->Model();
+}
+
 ICellGrid* ScreenPanes::cellGrid()
 {
     return grid;
@@ -46,21 +51,6 @@ IProgressWindow* ScreenPanes::progressWindow()
 ISettingsView* ScreenPanes::settingsView()
 {
     return settings;
-}
-
-void ScreenPanes::AppendCellMessage(int cell, const QString& text, RgbColour colour)
-{
-    settings->GetMessageLoggerPage()->Model().AppendCellMessage(cell, text, colour);
-}
-
-void ScreenPanes::ShowPage(int cell)
-{
-    settings->GetMessageLoggerPage()->Model().ShowPage(cell);
-}
-
-void ScreenPanes::ClearCellPage(int cell)
-{
-    settings->GetMessageLoggerPage()->Model().ClearCellPage(cell);
 }
 
 void ScreenPanes::resizeEvent(QResizeEvent*)

@@ -1,5 +1,4 @@
 #pragma once
-#include "download/relays/ICellPages.h"
 #include "download/relays/IMainFrame.h"
 #include "download/relays/ISettingsView.h"
 #include "platform/ScopedOverride.h"
@@ -16,8 +15,8 @@ class CZARVPromptWnd;
 
 // The real cell grid, progress window, settings view and prompt window in one
 // window that hands them to the download controller as the main frame does.
-// The cell pages are the message logger page's, reached through the relay.
-class ScreenPanes : public QWidget, public IMainFrame, public ICellPages {
+// The cell pages are the message logger page's model, as the main frame hands them out.
+class ScreenPanes : public QWidget, public IMainFrame {
 public:
     ScreenPanes();
     ~ScreenPanes() override;
@@ -29,18 +28,12 @@ public:
 
     IMainFrameCommands* commands() override { return nullptr; }
     IPromptList* promptList() override;
-    ICellPages* cellPages() override { return this; }
+    ICellPages* cellPages() override;
     ICellGrid* cellGrid() override;
     IProgressWindow* progressWindow() override;
     ISettingsView* settingsView() override;
     ICommonSettingsPage* commonSettingsPage() override { return nullptr; }
     IConfigDialog* configDialogIfOpen() override { return nullptr; }
-
-    void AppendCellMessage(int cell, const QString& text, RgbColour colour) override;
-    void ShowPage(int cell) override;
-    void ClearCellPage(int cell) override;
-    // Records are not what these tests look at.
-    void WriteRecords(int, const QString&, bool) override {}
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
