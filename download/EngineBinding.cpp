@@ -129,6 +129,7 @@ void EngineBinding::ReleaseEngine()
         qWarning("The engine library stays loaded: a worker has not come back from it");
         return;
     }
+    m_threads.joinAll();
     if (m_library)
         unloadLibrary();
 }
@@ -200,13 +201,12 @@ EngineBinding::DownloadWorkerStart EngineBinding::startDownloadWorker(std::funct
 bool EngineBinding::launchWorker(std::function<void()> body, bool download)
 {
     try {
-        std::thread worker([this, body = std::move(body)] {
+        const std::thread::id worker = m_threads.start([this, body = std::move(body)] {
             body();
             workerEnded();
         });
         if (download)
-            m_downloadWorkerOnItsWay = worker.get_id();
-        worker.detach();
+            m_downloadWorkerOnItsWay = worker;
     } catch (const std::system_error& error) {
         m_lastError = QStringLiteral("The %1 worker could not be started: %2")
                           .arg(download ? QStringLiteral("download") : QStringLiteral("verification"),

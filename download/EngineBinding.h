@@ -1,6 +1,7 @@
 #pragma once
 #include "common/DownloadOptions.h"
 #include "download/EngineInterface.h"
+#include "download/WorkerThreads.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -59,7 +60,7 @@ public:
     void DownloadRun();
     void DownloadCommandline();
 
-    // Runs body on a detached thread that counts as a worker from the moment the
+    // Runs body on a thread of its own that counts as a worker from the moment the
     // thread exists until body returns, so ReleaseEngine waits for it. False when
     // no thread could be started: lastError() tells why and nothing is counted.
     bool startWorker(std::function<void()> body);
@@ -151,6 +152,7 @@ private:
 
     std::mutex m_workerMutex;
     std::condition_variable m_workersChanged;
+    WorkerThreads m_threads;
     int m_workers = 0;
     bool m_releasing = false;
     bool m_downloadEntryOpen = false;

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -42,6 +43,18 @@ DownloadOptions allOptions()
     return {.DownLoadVKB = 1, .DownloadRES = 1, .CKPhoneName = 1, .CKeMMC = 1, .CKFuse = 1,
             .CKInstrument = 1, .DownLK = 1, .DownSystem = 1, .DownUserdata = 1};
 }
+
+// Set at the very end of a thread's life, after its worker body returned: a
+// thread that is let go may still be there when the release returns.
+struct ThreadEnd {
+    std::atomic<bool>* reached = nullptr;
+    ~ThreadEnd()
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (reached)
+            *reached = true;
+    }
+};
 
 } // namespace
 
@@ -211,7 +224,10 @@ void EngineBindingTest::releaseUnbindsOnceTheWorkersHaveLeft()
     EngineBinding& binding = EngineBinding::instance();
     QVERIFY(binding.BindEngine(session(1)));
     binding.InitDownloadObj();
-    binding.startWorker([&binding] {
+    std::atomic<bool> threadEnded{false};
+    binding.startWorker([&binding, &threadEnded] {
+        thread_local ThreadEnd end;
+        end.reached = &threadEnded;
         if (binding.enterUnlessReleasing(nullptr))
             binding.DownloadRun();
     });
@@ -220,6 +236,7 @@ void EngineBindingTest::releaseUnbindsOnceTheWorkersHaveLeft()
     binding.ReleaseEngine();
     QVERIFY(!binding.isLoaded());
     QCOMPARE(engine.threadsInside(), 0);
+    QVERIFY(threadEnded);
     QCOMPARE(engine.calls().last(), QStringLiteral("ReleaseDownloadObj"));
 }
 
