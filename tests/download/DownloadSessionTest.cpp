@@ -406,6 +406,7 @@ void DownloadSessionTest::sessionStartNeedsAReadablePackage()
 {
     QFETCH(QString, setup);
     QFETCH(QString, refusal);
+    refusal.replace(QStringLiteral("%1"), m_folder->path());
     if (setup == QLatin1String("empty"))
         m_folder->writeUserConfig(QString(), QString());
     else if (setup == QLatin1String("missing"))
@@ -415,7 +416,7 @@ void DownloadSessionTest::sessionStartNeedsAReadablePackage()
 
     QCOMPARE(controller().StartSession(0), 0);
     QCOMPARE(m_windows->journal, (QStringList{"AddMessage(Could not find the VKB file path in UserConfig.xml!, 2)",
-                                              QStringLiteral("ConfigMessage(%1, 2)").arg(refusal.arg(m_folder->path()))}));
+                                              QStringLiteral("ConfigMessage(%1, 2)").arg(refusal)}));
     QVERIFY(!engine().isLoaded());
     QVERIFY(m_messageBoxes.texts().isEmpty());
 }
