@@ -7,24 +7,10 @@
 #include "platform/ProgramDirectory.h"
 
 #include <QDebug>
-#include <QFile>
 
 #include <chrono>
 #include <system_error>
 #include <thread>
-
-#include <dlfcn.h>
-
-namespace {
-
-template <typename Function>
-bool resolveExport(void* library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
-} // namespace
 
 EngineBinding& EngineBinding::instance()
 {
@@ -34,7 +20,7 @@ EngineBinding& EngineBinding::instance()
 
 bool EngineBinding::BindEngine(const Session& session)
 {
-    if (!m_library && !loadLibrary()) {
+    if (!m_library.isOpen() && !loadLibrary()) {
         qWarning().noquote() << m_lastError;
         Platform::messageBox(QStringLiteral("Fatal error: load download library failed!"));
         return false;
@@ -51,42 +37,9 @@ bool EngineBinding::BindEngine(const Session& session)
 // program was started from must never be run.
 bool EngineBinding::loadLibrary()
 {
-    const QString path = Platform::programDirectory() + QLatin1String(kLibraryFileName);
-    const QByteArray fileName = QFile::encodeName(path);
-    void* library = dlopen(fileName.constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        m_lastError = QStringLiteral("The engine library could not be loaded: %1").arg(QString::fromLocal8Bit(dlerror()));
-        return false;
-    }
-    Exports exports;
-    const std::pair<const char*, bool> resolved[] = {
-        {"InitDownloadObj", resolveExport(library, "InitDownloadObj", exports.InitDownloadObj)},
-        {"DownloadRun", resolveExport(library, "DownloadRun", exports.DownloadRun)},
-        {"ReleaseDownloadObj", resolveExport(library, "ReleaseDownloadObj", exports.ReleaseDownloadObj)},
-        {"VerifyDataofVKB", resolveExport(library, "VerifyDataofVKB", exports.VerifyDataofVKB)},
-        {"DownloadStop", resolveExport(library, "DownloadStop", exports.DownloadStop)},
-        {"DownloadCommandline", resolveExport(library, "DownloadCommandline", exports.DownloadCommandline)},
-    };
-    for (const auto& [name, found] : resolved) {
-        if (!found) {
-            dlclose(library);
-            m_lastError = QStringLiteral("The engine library %1 does not export %2").arg(path, QLatin1String(name));
-            return false;
-        }
-    }
-    keepMapped(fileName);
-    m_library = library;
-    m_exports = exports;
-    m_lastError.clear();
-    return true;
-}
-
-// An accepted engine is never unmapped: its own threads may still run its code,
-// or call back, after its release, and a later session binds the same mapping.
-void EngineBinding::keepMapped(const QByteArray& fileName)
-{
-    if (void* promoted = dlopen(fileName.constData(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
-        dlclose(promoted);
+    const bool loaded = m_library.open(Platform::programDirectory() + QLatin1String(kLibraryFileName));
+    m_lastError = m_library.errorText();
+    return loaded;
 }
 
 void EngineBinding::fillParams(const Session& session)
@@ -123,22 +76,14 @@ void EngineBinding::ReleaseEngine()
         m_releasing = true;
         m_workersChanged.notify_all();
     }
-    if (m_library)
-        m_exports.ReleaseDownloadObj();
+    if (m_library.isOpen())
+        m_library.exports().ReleaseDownloadObj();
     if (!waitForWorkers()) {
         qWarning("The engine library stays loaded: a worker has not come back from it");
         return;
     }
     m_threads.joinAll();
-    if (m_library)
-        unloadLibrary();
-}
-
-void EngineBinding::unloadLibrary()
-{
-    dlclose(m_library);
-    m_library = nullptr;
-    m_exports = Exports();
+    m_library.close();
 }
 
 bool EngineBinding::waitForWorkers()
@@ -149,35 +94,35 @@ bool EngineBinding::waitForWorkers()
 
 void EngineBinding::InitDownloadObj()
 {
-    if (m_library)
-        m_exports.InitDownloadObj(&m_params);
+    if (m_library.isOpen())
+        m_library.exports().InitDownloadObj(&m_params);
 }
 
 void EngineBinding::DownloadStop()
 {
-    if (!m_library)
+    if (!m_library.isOpen())
         return;
     {
         std::lock_guard<std::mutex> lock(m_workerMutex);
         m_insideWorkerStopped = true;
     }
-    m_exports.DownloadStop();
+    m_library.exports().DownloadStop();
 }
 
 void EngineBinding::VerifyDataofVKB()
 {
-    m_exports.VerifyDataofVKB();
+    m_library.exports().VerifyDataofVKB();
 }
 
 void EngineBinding::DownloadRun()
 {
     int32_t reserved = 0;
-    m_exports.DownloadRun(&reserved);
+    m_library.exports().DownloadRun(&reserved);
 }
 
 void EngineBinding::DownloadCommandline()
 {
-    m_exports.DownloadCommandline(&m_params);
+    m_library.exports().DownloadCommandline(&m_params);
 }
 
 bool EngineBinding::startWorker(std::function<void()> body)
@@ -236,7 +181,7 @@ bool EngineBinding::downloadWorkerBusy() const
 bool EngineBinding::enterUnlessReleasing(const std::function<bool()>& prepare)
 {
     std::lock_guard<std::mutex> lock(m_workerMutex);
-    return !m_releasing && m_library && (!prepare || prepare());
+    return !m_releasing && m_library.isOpen() && (!prepare || prepare());
 }
 
 void EngineBinding::closeDownloadEntry()
@@ -253,7 +198,7 @@ bool EngineBinding::enterDownloadMode(const std::function<bool()>& prepare)
         return m_downloadWorkerInside == std::thread::id() || m_releasing || !m_downloadEntryOpen;
     });
     m_downloadWorkerOnItsWay = std::thread::id();
-    const bool admitted = m_downloadEntryOpen && !m_releasing && m_library && (!prepare || prepare());
+    const bool admitted = m_downloadEntryOpen && !m_releasing && m_library.isOpen() && (!prepare || prepare());
     if (admitted) {
         m_downloadWorkerInside = std::this_thread::get_id();
         m_insideWorkerStopped = false;

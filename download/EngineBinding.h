@@ -1,6 +1,7 @@
 #pragma once
 #include "common/DownloadOptions.h"
 #include "download/EngineInterface.h"
+#include "download/EngineLibrary.h"
 #include "download/WorkerThreads.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,7 @@ public:
     // worker does not come back the binding stays as it is.
     void ReleaseEngine();
 
-    bool isLoaded() const { return m_library != nullptr; }
+    bool isLoaded() const { return m_library.isOpen(); }
     QString lastError() const { return m_lastError; }
     const EngineParams& params() const { return m_params; }
     void setReleaseWaitLimit(int milliseconds) { m_releaseWaitMilliseconds = milliseconds; }
@@ -116,20 +117,9 @@ public:
     void closeProgressSlots();
 
 private:
-    struct Exports {
-        InitDownloadObjFunction InitDownloadObj = nullptr;
-        DownloadRunFunction DownloadRun = nullptr;
-        ReleaseDownloadObjFunction ReleaseDownloadObj = nullptr;
-        VerifyDataofVKBFunction VerifyDataofVKB = nullptr;
-        DownloadStopFunction DownloadStop = nullptr;
-        DownloadCommandlineFunction DownloadCommandline = nullptr;
-    };
-
     EngineBinding() = default;
 
     bool loadLibrary();
-    static void keepMapped(const QByteArray& fileName);
-    void unloadLibrary();
     void fillParams(const Session& session);
     bool launchWorker(std::function<void()> body, bool download);
     void workerEnded();
@@ -137,8 +127,7 @@ private:
     void closeProgressSlot(int32_t cell);
     bool waitForWorkers();
 
-    void* m_library = nullptr;
-    Exports m_exports;
+    EngineLibrary m_library;
     QString m_lastError;
     EngineParams m_params{};
     std::u16string m_packagePath;
