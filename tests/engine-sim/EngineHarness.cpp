@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <dlfcn.h>
 #include <mutex>
 
 namespace {
@@ -90,15 +89,6 @@ void noteRunReturned()
     collector().add(event);
 }
 
-template <typename Function>
-Function resolve(void* library, const char* name, QString& error)
-{
-    void* symbol = dlsym(library, name);
-    if (!symbol && error.isEmpty())
-        error = QStringLiteral("libMarlow.so lacks %1").arg(QLatin1String(name));
-    return reinterpret_cast<Function>(symbol);
-}
-
 } // namespace
 
 bool isFinalState(const EngineEvent& event)
@@ -112,22 +102,8 @@ EngineHarness::EngineHarness()
         std::lock_guard lock(collector().mutex);
         collector().events.clear();
     }
-    m_library = dlopen(ZARV_PROGRAM_DIR "libMarlow.so", RTLD_NOW | RTLD_LOCAL);
-    if (!m_library) {
-        m_loadError = QString::fromLocal8Bit(dlerror());
+    if (!m_library.open(QStringLiteral(ZARV_PROGRAM_DIR "libMarlow.so"), EngineLibrary::Mapping::UnmappedOnClose))
         return;
-    }
-    m_init = resolve<InitDownloadObjFunction>(m_library, "InitDownloadObj", m_loadError);
-    m_run = resolve<DownloadRunFunction>(m_library, "DownloadRun", m_loadError);
-    m_release = resolve<ReleaseDownloadObjFunction>(m_library, "ReleaseDownloadObj", m_loadError);
-    m_verify = resolve<VerifyDataofVKBFunction>(m_library, "VerifyDataofVKB", m_loadError);
-    m_stop = resolve<DownloadStopFunction>(m_library, "DownloadStop", m_loadError);
-    m_commandLine = resolve<DownloadCommandlineFunction>(m_library, "DownloadCommandline", m_loadError);
-    if (!m_loadError.isEmpty()) {
-        dlclose(m_library);
-        m_library = nullptr;
-        return;
-    }
     m_params.role = 3;
     m_params.ready = 1;
     for (int32_t* option : {&m_params.DownLoadVKB, &m_params.DownloadRES, &m_params.CKPhoneName, &m_params.CKeMMC,
@@ -144,13 +120,13 @@ EngineHarness::EngineHarness()
 
 EngineHarness::~EngineHarness()
 {
-    if (!m_library)
+    if (!m_library.isOpen())
         return;
     if (m_runner.joinable())
-        m_stop();
-    m_release();
+        stop();
+    release();
     joinRunner();
-    dlclose(m_library);
+    m_library.close();
 }
 
 void EngineHarness::setPaths(const QString& package, const QString& gpsImage)
@@ -161,17 +137,17 @@ void EngineHarness::setPaths(const QString& package, const QString& gpsImage)
     m_params.imagePath = m_gpsImage.c_str();
 }
 
-int EngineHarness::initialise() { return m_init(&m_params); }
-int EngineHarness::verify() { return m_verify(); }
-void EngineHarness::stop() { m_stop(); }
-void EngineHarness::release() { m_release(); }
+int EngineHarness::initialise() { return m_library.exports().InitDownloadObj(&m_params); }
+int EngineHarness::verify() { return m_library.exports().VerifyDataofVKB(); }
+void EngineHarness::stop() { m_library.exports().DownloadStop(); }
+void EngineHarness::release() { m_library.exports().ReleaseDownloadObj(); }
 
 void EngineHarness::startRun()
 {
     m_runReturned = false;
     m_runner = std::thread([this] {
         int32_t reserved = 0;
-        m_runResult = m_run(&reserved);
+        m_runResult = m_library.exports().DownloadRun(&reserved);
         m_runReturned = true;
         noteRunReturned();
     });
@@ -180,14 +156,14 @@ void EngineHarness::startRun()
 int EngineHarness::runHere()
 {
     int32_t reserved = 0;
-    return m_run(&reserved);
+    return m_library.exports().DownloadRun(&reserved);
 }
 
 void EngineHarness::startCommandLine()
 {
     m_runReturned = false;
     m_runner = std::thread([this] {
-        m_runResult = m_commandLine(&m_params);
+        m_runResult = m_library.exports().DownloadCommandline(&m_params);
         m_runReturned = true;
         noteRunReturned();
     });

@@ -1,6 +1,7 @@
 #pragma once
 #include "EngineEvent.h"
 #include "download/EngineInterface.h"
+#include "download/EngineLibrary.h"
 
 #include <QList>
 #include <QString>
@@ -11,9 +12,10 @@
 #include <optional>
 #include <thread>
 
-// Loads libMarlow.so from the installation folder with dlopen, hands it a
-// parameter block and collects what the callbacks report. Releases and unloads
-// the library when it goes, after DownloadRun has returned on its thread.
+// Loads libMarlow.so from the installation folder as the program does, hands it
+// a parameter block and collects what the callbacks report. Releases and unloads
+// the library when it goes, after DownloadRun has returned on its thread, so the
+// next harness starts a fresh engine.
 class EngineHarness {
 public:
     EngineHarness();
@@ -21,8 +23,8 @@ public:
     EngineHarness(const EngineHarness&) = delete;
     EngineHarness& operator=(const EngineHarness&) = delete;
 
-    bool loaded() const { return m_library != nullptr; }
-    QString loadError() const { return m_loadError; }
+    bool loaded() const { return m_library.isOpen(); }
+    QString loadError() const { return m_library.errorText(); }
 
     // All nine options on, role 3, ready.
     EngineParams& params() { return m_params; }
@@ -57,17 +59,10 @@ public:
 private:
     void joinRunner();
 
-    void* m_library = nullptr;
-    QString m_loadError;
+    EngineLibrary m_library;
     EngineParams m_params{};
     std::u16string m_package;
     std::u16string m_gpsImage;
-    InitDownloadObjFunction m_init = nullptr;
-    DownloadRunFunction m_run = nullptr;
-    ReleaseDownloadObjFunction m_release = nullptr;
-    VerifyDataofVKBFunction m_verify = nullptr;
-    DownloadStopFunction m_stop = nullptr;
-    DownloadCommandlineFunction m_commandLine = nullptr;
     std::thread m_runner;
     std::atomic<bool> m_runReturned{false};
     std::atomic<int> m_runResult{-1};
