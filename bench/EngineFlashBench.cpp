@@ -4,9 +4,11 @@
 //   bench_engine_flash [--mib N] [--rounds N] [FOLDER]
 // Each round prints its ratio; the last line gives the median of the rounds.
 // FOLDER (default: a new folder in the current directory) is emptied afterwards.
-#include "download/EngineInterface.h"
+#include "download/EngineLibrary.h"
 #include "engine-sim/BayFolder.h"
 #include "engine-sim/PackageWriter.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <atomic>
@@ -14,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
@@ -53,14 +54,7 @@ void onState(int32_t, int32_t, int32_t state)
         ++g_failed;
 }
 
-struct Engine {
-    void* library = nullptr;
-    InitDownloadObjFunction init = nullptr;
-    DownloadRunFunction run = nullptr;
-    ReleaseDownloadObjFunction release = nullptr;
-    VerifyDataofVKBFunction verify = nullptr;
-    DownloadStopFunction stop = nullptr;
-};
+using Engine = EngineLibrary::Exports;
 
 [[noreturn]] void fail(const std::string& message)
 {
@@ -68,21 +62,12 @@ struct Engine {
     std::exit(1);
 }
 
-Engine loadEngine()
+// From beside the benchmark, as the program loads it from its own folder.
+void loadEngine(EngineLibrary& library)
 {
-    const fs::path library = fs::read_symlink("/proc/self/exe").parent_path() / "libMarlow.so";
-    Engine engine;
-    engine.library = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!engine.library)
-        fail(dlerror());
-    engine.init = reinterpret_cast<InitDownloadObjFunction>(dlsym(engine.library, "InitDownloadObj"));
-    engine.run = reinterpret_cast<DownloadRunFunction>(dlsym(engine.library, "DownloadRun"));
-    engine.release = reinterpret_cast<ReleaseDownloadObjFunction>(dlsym(engine.library, "ReleaseDownloadObj"));
-    engine.verify = reinterpret_cast<VerifyDataofVKBFunction>(dlsym(engine.library, "VerifyDataofVKB"));
-    engine.stop = reinterpret_cast<DownloadStopFunction>(dlsym(engine.library, "DownloadStop"));
-    if (!engine.init || !engine.run || !engine.release || !engine.verify || !engine.stop)
-        fail("libMarlow.so lacks an export");
-    return engine;
+    const fs::path path = fs::read_symlink("/proc/self/exe").parent_path() / "libMarlow.so";
+    if (!library.open(QFile::decodeName(path.c_str())))
+        fail(library.errorText().toStdString());
 }
 
 std::vector<unsigned char> imageBytes(std::size_t size, uint64_t seed)
@@ -148,13 +133,13 @@ Spent flashOnce(const Engine& engine, const marlow::BayFolder& bay)
     const auto start = Clock::now();
     std::thread runner([&] {
         int32_t reserved = 0;
-        engine.run(&reserved);
+        engine.DownloadRun(&reserved);
     });
     while (g_finished < kCells)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     const Spent spent{std::chrono::duration<double>(Clock::now() - start).count(),
                       processorSeconds(RUSAGE_SELF) - processorBefore};
-    engine.stop();
+    engine.DownloadStop();
     runner.join();
     if (g_failed > 0)
         fail("a phone failed");
@@ -203,14 +188,14 @@ double stopLatency(const Engine& engine, const marlow::BayFolder& bay)
     Clock::time_point returnedAt;
     std::thread runner([&] {
         int32_t reserved = 0;
-        engine.run(&reserved);
+        engine.DownloadRun(&reserved);
         returnedAt = Clock::now();
         returned = true;
     });
     while (g_progressed < 2 * kCells)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const auto stoppedAt = Clock::now();
-    engine.stop();
+    engine.DownloadStop();
     runner.join();
     return std::chrono::duration<double, std::milli>(returnedAt - stoppedAt).count();
 }
@@ -260,7 +245,9 @@ int main(int argc, char** argv)
     }
     setenv("MARLOW_BAY", bay.root().c_str(), 1);
 
-    const Engine engine = loadEngine();
+    EngineLibrary library;
+    loadEngine(library);
+    const Engine& engine = library.exports();
     const std::u16string packagePath = package.u16string();
     const std::u16string noImage;
     EngineParams params{};
@@ -275,10 +262,10 @@ int main(int argc, char** argv)
     params.onMessage = onMessage;
     params.onProgress = onProgress;
     params.onState = onState;
-    engine.init(&params);
+    engine.InitDownloadObj(&params);
 
     const auto verifyStart = Clock::now();
-    engine.verify();
+    engine.VerifyDataofVKB();
     const double verifySeconds = std::chrono::duration<double>(Clock::now() - verifyStart).count();
 
     const double written = double(contents) * kCells;
@@ -319,8 +306,8 @@ int main(int argc, char** argv)
                     copy.processor, ratios.back(), processorRatios.back());
     }
     const double latency = stopLatency(engine, bay);
-    engine.release();
-    dlclose(engine.library);
+    engine.ReleaseDownloadObj();
+    library.close();
 
     std::printf("ratio:   %.2f (engine / cp, median of %d rounds; %.1f MiB written per round by each)\n",
                 median(ratios), rounds, written / (1 << 20));
