@@ -5,7 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/NamedLock.h"
 #include "platform/ScopedOverride.h"
-#include "tests/download/RecordingWindows.h"
+#include "tests/support/RecordingWindows.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
 #include "tests/support/ManualClock.h"

@@ -4,7 +4,7 @@
 #include "download/EngineText.h"
 #include "platform/NamedLock.h"
 #include "platform/ScopedOverride.h"
-#include "tests/download/RecordingWindows.h"
+#include "tests/support/RecordingWindows.h"
 #include "tests/support/ManualClock.h"
 
 #include <QTest>

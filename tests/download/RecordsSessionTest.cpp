@@ -2,7 +2,7 @@
 #include "download/DownloadController.h"
 #include "platform/ScopedOverride.h"
 #include "records/MessageLoggerModel.h"
-#include "tests/download/RecordingWindows.h"
+#include "tests/support/RecordingWindows.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
 #include "tests/support/FilesUnder.h"

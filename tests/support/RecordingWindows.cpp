@@ -1,4 +1,4 @@
-#include "tests/download/RecordingWindows.h"
+#include "tests/support/RecordingWindows.h"
 
 #include "download/DownloadController.h"
 
