@@ -20,7 +20,6 @@
 #include "platform/NamedLockGuard.h"
 
 #include <QFileInfo>
-#include <QMetaObject>
 
 #include <algorithm>
 #include <memory>
@@ -113,8 +112,8 @@ Slot<IMainFrame*>& DownloadController::mainFrameSlot()
 }
 
 DownloadController::DownloadController()
-    : m_userInterfaceThread(std::this_thread::get_id())
-    , m_handler(*this)
+    : m_handler(*this)
+    , m_userInterface(m_handler)
     , m_mutex(QStringLiteral("Mutex"))
 {
     m_linkState.fill(CellDisconnected);
@@ -156,25 +155,6 @@ IConfigDialog* DownloadController::configDialog() const
 {
     IMainFrame* mainFrame = mainFrameSlot().get();
     return mainFrame ? mainFrame->configDialogIfOpen() : nullptr;
-}
-
-bool DownloadController::isUserInterfaceThread() const
-{
-    return std::this_thread::get_id() == m_userInterfaceThread;
-}
-
-// Work from a worker is queued to the user-interface thread, in order, and the
-// worker goes on at once: it must never wait for a thread that may be waiting for
-// it or holding "Mutex".
-template <typename Work>
-void DownloadController::onUserInterfaceThread(Work&& work)
-{
-    if (isUserInterfaceThread()) {
-        work();
-        return;
-    }
-    EngineBinding::instance().closeProgressSlots();
-    QMetaObject::invokeMethod(&m_handler, std::forward<Work>(work), Qt::QueuedConnection);
 }
 
 int DownloadController::StartSession(int mode)
@@ -278,7 +258,7 @@ void DownloadController::EnterDownloadMode()
     const bool admitted = engine.enterDownloadMode([this, commandLine] {
         if (!m_verified && !commandLine)
             return false;
-        onUserInterfaceThread([this] {
+        m_userInterface.run([this] {
             LogMessage(QStringLiteral("Entering download mode..."), 0);
             SetFrameCommands(false);
             m_progress.fill(0);
@@ -343,8 +323,8 @@ void DownloadController::SetOptions(const DownloadOptions& options)
 
 void DownloadController::LogMessage(const QString& text, int level)
 {
-    if (!isUserInterfaceThread()) {
-        onUserInterfaceThread([this, text, level] { LogMessage(text, level); });
+    if (!m_userInterface.isCurrent()) {
+        m_userInterface.run([this, text, level] { LogMessage(text, level); });
         return;
     }
     NamedLockGuard guard(m_mutex);

@@ -2,6 +2,7 @@
 #include "common/DownloadOptions.h"
 #include "common/LineColour.h"
 #include "download/EngineEventHandler.h"
+#include "download/UserInterfaceThread.h"
 #include "platform/NamedLock.h"
 #include "platform/Slot.h"
 
@@ -11,7 +12,6 @@
 #include <array>
 #include <atomic>
 #include <memory>
-#include <thread>
 
 class ICellGrid;
 class ICellPages;
@@ -118,12 +118,9 @@ private:
     void EnterDownloadMode();
     void FinishStop();
     void StopEngineNow();
-    bool isUserInterfaceThread() const;
-    template <typename Work>
-    void onUserInterfaceThread(Work&& work);
 
-    const std::thread::id m_userInterfaceThread;
     EngineEventHandler m_handler; // also the context of work handed to the user-interface thread
+    UserInterfaceThread m_userInterface;
     NamedLock m_mutex;
     Windows m_windows;
 
