@@ -7,17 +7,7 @@
 #include "config/XMLConfig.h"
 #include "download/EngineBinding.h"
 #include "download/PackageHeader.h"
-#include "download/relays/ICellGrid.h"
-#include "download/relays/ICellPages.h"
-#include "download/relays/ICommonSettingsPage.h"
-#include "download/relays/IConfigDialog.h"
-#include "download/relays/IMainFrame.h"
-#include "download/relays/IMainFrameCommands.h"
-#include "download/relays/IProgressWindow.h"
-#include "download/relays/IPromptList.h"
-#include "download/relays/ISettingsView.h"
 #include "platform/Clock.h"
-#include "platform/NamedLockGuard.h"
 
 #include <QFileInfo>
 
@@ -106,7 +96,7 @@ Slot<IMainFrame*>& DownloadController::mainFrameSlot()
 {
     static Slot<IMainFrame*> frame(nullptr, [] {
         if (controller)
-            controller->forgetWindows();
+            controller->m_relays.Forget();
     });
     return frame;
 }
@@ -114,7 +104,7 @@ Slot<IMainFrame*>& DownloadController::mainFrameSlot()
 DownloadController::DownloadController()
     : m_handler(*this)
     , m_userInterface(m_handler)
-    , m_mutex(QStringLiteral("Mutex"))
+    , m_relays(mainFrameSlot(), m_handler, m_userInterface)
 {
     m_linkState.fill(CellDisconnected);
 }
@@ -123,38 +113,7 @@ DownloadController::~DownloadController() = default;
 
 bool DownloadController::BindWindows()
 {
-    IMainFrame* mainFrame = mainFrameSlot().get();
-    if (!mainFrame)
-        return false;
-    m_windows.commands = mainFrame->commands();
-    m_windows.promptList = mainFrame->promptList();
-    m_windows.cellPages = mainFrame->cellPages();
-    m_windows.cellGrid = mainFrame->cellGrid();
-    m_windows.progressWindow = mainFrame->progressWindow();
-    m_windows.settingsView = mainFrame->settingsView();
-    m_windows.commonSettingsPage = mainFrame->commonSettingsPage();
-    EngineBinding::instance().setReceiver(&m_handler);
-    return true;
-}
-
-void DownloadController::forgetWindows()
-{
-    m_windows = Windows();
-    EngineBinding::instance().clearReceiver(&m_handler);
-}
-
-template <typename Window>
-Window* DownloadController::bound(Window* Windows::*pane)
-{
-    if (!(m_windows.*pane))
-        BindWindows();
-    return m_windows.*pane;
-}
-
-IConfigDialog* DownloadController::configDialog() const
-{
-    IMainFrame* mainFrame = mainFrameSlot().get();
-    return mainFrame ? mainFrame->configDialogIfOpen() : nullptr;
+    return m_relays.Bind();
 }
 
 int DownloadController::StartSession(int mode)
@@ -304,8 +263,7 @@ void DownloadController::FinishStop()
     if (m_leaving != Leaving::Waiting)
         return;
     StopEngineNow();
-    if (IMainFrameCommands* frame = bound(&Windows::commands))
-        frame->DownloadModeLeft();
+    m_relays.DownloadModeLeft();
     if (std::exchange(m_startAfterStop, false))
         StartDownloadWorker();
 }
@@ -323,121 +281,91 @@ void DownloadController::SetOptions(const DownloadOptions& options)
 
 void DownloadController::LogMessage(const QString& text, int level)
 {
-    if (!m_userInterface.isCurrent()) {
-        m_userInterface.run([this, text, level] { LogMessage(text, level); });
-        return;
-    }
-    NamedLockGuard guard(m_mutex);
-    if (IPromptList* list = bound(&Windows::promptList))
-        list->AddMessage(text, level);
+    m_relays.LogMessage(text, level);
 }
 
 void DownloadController::WriteCellRecords(int cell, bool passed)
 {
-    if (!isCell(cell))
-        return;
-    NamedLockGuard guard(m_mutex);
-    if (ICellPages* pages = bound(&Windows::cellPages))
-        pages->WriteRecords(cell, m_modelName, passed);
+    if (isCell(cell))
+        m_relays.WriteCellRecords(cell, m_modelName, passed);
 }
 
 void DownloadController::ClearCell(int cell)
 {
-    if (!isCell(cell))
-        return;
-    NamedLockGuard guard(m_mutex);
-    if (ICellPages* pages = bound(&Windows::cellPages))
-        pages->ClearCellPage(cell);
+    if (isCell(cell))
+        m_relays.ClearCell(cell);
 }
 
 void DownloadController::ShowCellPage(int cell)
 {
-    if (!isCell(cell))
-        return;
-    if (ICellPages* pages = bound(&Windows::cellPages))
-        pages->ShowPage(cell);
-    if (ISettingsView* view = bound(&Windows::settingsView))
-        view->SelectPage(1);
+    if (isCell(cell))
+        m_relays.ShowCellPage(cell);
 }
 
 void DownloadController::AddRecentPackage(const QString& text, int kind)
 {
-    if (IMainFrameCommands* frame = bound(&Windows::commands))
-        frame->AddRecentPackage(text, kind);
+    m_relays.AddRecentPackage(text, kind);
 }
 
 void DownloadController::SetCommonInfo(const QString& text2, const QString& text3)
 {
-    if (ICommonSettingsPage* page = bound(&Windows::commonSettingsPage)) {
-        page->SetRowValue(2, text2);
-        page->SetRowValue(3, text3);
-    }
+    m_relays.SetCommonRow(2, text2);
+    m_relays.SetCommonRow(3, text3);
 }
 
 void DownloadController::EnableConfigOk(bool enabled)
 {
-    if (IConfigDialog* dialog = configDialog())
-        dialog->EnableConfigOk(enabled);
+    m_relays.EnableConfigOk(enabled);
 }
 
 void DownloadController::SetConfigEnabled(bool enabled)
 {
-    if (IConfigDialog* dialog = configDialog())
-        dialog->SetConfigEnabled(enabled);
+    m_relays.SetConfigEnabled(enabled);
 }
 
 void DownloadController::CloseConfig()
 {
-    if (IConfigDialog* dialog = configDialog())
-        dialog->CloseConfig();
+    m_relays.CloseConfig();
 }
 
 void DownloadController::ConfigMessage(const QString& text, int level)
 {
-    if (IConfigDialog* dialog = configDialog())
-        dialog->ConfigMessage(text, level);
+    m_relays.ConfigMessage(text, level);
 }
 
 void DownloadController::SetCommandsEnabled(bool enabled)
 {
-    if (IMainFrameCommands* frame = bound(&Windows::commands))
-        frame->SetCommandsEnabled(enabled);
+    m_relays.SetCommandsEnabled(enabled);
 }
 
 void DownloadController::SetFrameCommands(bool enabled)
 {
-    if (IMainFrameCommands* frame = bound(&Windows::commands))
-        frame->SetFrameCommands(enabled);
+    m_relays.SetFrameCommands(enabled);
 }
 
 void DownloadController::SetStopEnabled(bool enabled)
 {
-    if (IMainFrameCommands* frame = bound(&Windows::commands))
-        frame->SetStopEnabled(enabled);
+    m_relays.SetStopEnabled(enabled);
 }
 
 void DownloadController::PressStop()
 {
-    if (IMainFrameCommands* frame = bound(&Windows::commands))
-        frame->PressStop();
+    m_relays.PressStop();
 }
 
 void DownloadController::CellMessage(int cell, const QString& text, LineColour colourType)
 {
     if (!isCell(cell))
         return;
-    if (ICellPages* pages = bound(&Windows::cellPages))
-        pages->AppendCellMessage(cell, text, lineColourRgb(colourType));
+    m_relays.CellMessage(cell, text, colourType);
 }
 
 void DownloadController::SetCellRunState(int cell, int state)
 {
     if (!isCell(cell))
         return;
-    if (ICellGrid* grid = bound(&Windows::cellGrid))
-        grid->ShowCellStatus(cell, state);
-    if (IProgressWindow* progress = bound(&Windows::progressWindow))
-        progress->ShowCellState(cell, state);
+    m_relays.ShowCellStatus(cell, state);
+    m_relays.ShowCellState(cell, state);
     m_runState[cell] = state;
     const bool anyRunning = std::find(m_runState.begin(), m_runState.end(), 1) != m_runState.end();
     SetStopEnabled(!anyRunning);
@@ -449,8 +377,7 @@ void DownloadController::UpdateCellProgress(int cell, int percent, int state, in
     if (!isCell(cell))
         return;
     m_progress[cell] = percent;
-    if (IProgressWindow* progress = bound(&Windows::progressWindow))
-        progress->ShowCellProgress(cell, percent, state, force);
+    m_relays.ShowCellProgress(cell, percent, state, force);
 }
 
 int DownloadController::CellProgress(int cell) const
@@ -465,12 +392,10 @@ void DownloadController::SetCellLink(int cell, int link)
     m_linkState[cell] = link;
     const QString detects = QStringLiteral("CELL%1 detects device ").arg(cell);
     if (link == CellConnected) {
-        if (ICellGrid* grid = bound(&Windows::cellGrid))
-            grid->ShowCellStatus(cell, 1);
+        m_relays.ShowCellStatus(cell, 1);
         LogMessage(detects + QStringLiteral("connected..."), 0);
     } else if (link == CellDisconnected) {
-        if (ICellGrid* grid = bound(&Windows::cellGrid))
-            grid->ShowCellStatus(cell, 0);
+        m_relays.ShowCellStatus(cell, 0);
         LogMessage(detects + QStringLiteral("disconnected..."), 0);
     }
 }
@@ -510,8 +435,7 @@ void DownloadController::VerificationReported(int status, int kind, const QStrin
     ConfigMessage(shown, level);
     if (kind != 2 || status != 0 || IsCommandLineMode())
         return;
-    if (ICommonSettingsPage* page = bound(&Windows::commonSettingsPage))
-        page->SetRowValue(1, text);
+    m_relays.SetCommonRow(1, text);
     SetConfigEnabled(true);
     m_verified = true;
     SetCommandsEnabled(true);

@@ -3,7 +3,7 @@
 #include "common/LineColour.h"
 #include "download/EngineEventHandler.h"
 #include "download/UserInterfaceThread.h"
-#include "platform/NamedLock.h"
+#include "download/WindowRelays.h"
 #include "platform/Slot.h"
 
 #include <QDateTime>
@@ -13,15 +13,7 @@
 #include <atomic>
 #include <memory>
 
-class ICellGrid;
-class ICellPages;
-class ICommonSettingsPage;
-class IConfigDialog;
 class IMainFrame;
-class IMainFrameCommands;
-class IProgressWindow;
-class IPromptList;
-class ISettingsView;
 
 // The one owner of the download state: the session's package, image, model, role
 // and options, the verified and one-shot flags, the eight cells, and the workers
@@ -93,24 +85,10 @@ public:
     int cellLinkState(int cell) const;
 
 private:
-    struct Windows {
-        IMainFrameCommands* commands = nullptr;
-        IPromptList* promptList = nullptr;
-        ICellPages* cellPages = nullptr;
-        ICellGrid* cellGrid = nullptr;
-        IProgressWindow* progressWindow = nullptr;
-        ISettingsView* settingsView = nullptr;
-        ICommonSettingsPage* commonSettingsPage = nullptr;
-    };
-
     DownloadController();
     ~DownloadController();
     friend struct std::default_delete<DownloadController>;
 
-    template <typename Window>
-    Window* bound(Window* Windows::*pane);
-    IConfigDialog* configDialog() const;
-    void forgetWindows();
     void readSessionPaths();
     bool StartVerificationWorker();
     void StartDownloadWorker();
@@ -121,8 +99,7 @@ private:
 
     EngineEventHandler m_handler; // also the context of work handed to the user-interface thread
     UserInterfaceThread m_userInterface;
-    NamedLock m_mutex;
-    Windows m_windows;
+    WindowRelays m_relays;
 
     int m_mode = 0;
     int m_role = 1;

@@ -1,0 +1,182 @@
+#include "download/WindowRelays.h"
+
+#include "download/EngineBinding.h"
+#include "download/UserInterfaceThread.h"
+#include "download/relays/ICellGrid.h"
+#include "download/relays/ICellPages.h"
+#include "download/relays/ICommonSettingsPage.h"
+#include "download/relays/IConfigDialog.h"
+#include "download/relays/IMainFrame.h"
+#include "download/relays/IMainFrameCommands.h"
+#include "download/relays/IProgressWindow.h"
+#include "download/relays/IPromptList.h"
+#include "download/relays/ISettingsView.h"
+#include "platform/NamedLockGuard.h"
+
+WindowRelays::WindowRelays(const Slot<IMainFrame*>& mainFrame, QObject& engineReceiver,
+                           UserInterfaceThread& userInterface)
+    : m_mainFrame(mainFrame)
+    , m_engineReceiver(engineReceiver)
+    , m_userInterface(userInterface)
+    , m_mutex(QStringLiteral("Mutex"))
+{
+}
+
+bool WindowRelays::Bind()
+{
+    IMainFrame* mainFrame = m_mainFrame.get();
+    if (!mainFrame)
+        return false;
+    m_panes.commands = mainFrame->commands();
+    m_panes.promptList = mainFrame->promptList();
+    m_panes.cellPages = mainFrame->cellPages();
+    m_panes.cellGrid = mainFrame->cellGrid();
+    m_panes.progressWindow = mainFrame->progressWindow();
+    m_panes.settingsView = mainFrame->settingsView();
+    m_panes.commonSettingsPage = mainFrame->commonSettingsPage();
+    EngineBinding::instance().setReceiver(&m_engineReceiver);
+    return true;
+}
+
+void WindowRelays::Forget()
+{
+    m_panes = Panes();
+    EngineBinding::instance().clearReceiver(&m_engineReceiver);
+}
+
+template <typename Pane>
+Pane* WindowRelays::bound(Pane* Panes::*pane)
+{
+    if (!(m_panes.*pane))
+        Bind();
+    return m_panes.*pane;
+}
+
+IConfigDialog* WindowRelays::configDialog() const
+{
+    IMainFrame* mainFrame = m_mainFrame.get();
+    return mainFrame ? mainFrame->configDialogIfOpen() : nullptr;
+}
+
+void WindowRelays::LogMessage(const QString& text, int level)
+{
+    if (!m_userInterface.isCurrent()) {
+        m_userInterface.run([this, text, level] { LogMessage(text, level); });
+        return;
+    }
+    NamedLockGuard guard(m_mutex);
+    if (IPromptList* list = bound(&Panes::promptList))
+        list->AddMessage(text, level);
+}
+
+void WindowRelays::CellMessage(int cell, const QString& text, LineColour colourType)
+{
+    if (ICellPages* pages = bound(&Panes::cellPages))
+        pages->AppendCellMessage(cell, text, lineColourRgb(colourType));
+}
+
+void WindowRelays::WriteCellRecords(int cell, const QString& modelName, bool passed)
+{
+    NamedLockGuard guard(m_mutex);
+    if (ICellPages* pages = bound(&Panes::cellPages))
+        pages->WriteRecords(cell, modelName, passed);
+}
+
+void WindowRelays::ClearCell(int cell)
+{
+    NamedLockGuard guard(m_mutex);
+    if (ICellPages* pages = bound(&Panes::cellPages))
+        pages->ClearCellPage(cell);
+}
+
+void WindowRelays::ShowCellPage(int cell)
+{
+    if (ICellPages* pages = bound(&Panes::cellPages))
+        pages->ShowPage(cell);
+    if (ISettingsView* view = bound(&Panes::settingsView))
+        view->SelectPage(1);
+}
+
+void WindowRelays::ShowCellStatus(int cell, int status)
+{
+    if (ICellGrid* grid = bound(&Panes::cellGrid))
+        grid->ShowCellStatus(cell, status);
+}
+
+void WindowRelays::ShowCellState(int cell, int state)
+{
+    if (IProgressWindow* progress = bound(&Panes::progressWindow))
+        progress->ShowCellState(cell, state);
+}
+
+void WindowRelays::ShowCellProgress(int cell, int percent, int state, int force)
+{
+    if (IProgressWindow* progress = bound(&Panes::progressWindow))
+        progress->ShowCellProgress(cell, percent, state, force);
+}
+
+void WindowRelays::SetCommonRow(int row, const QString& text)
+{
+    if (ICommonSettingsPage* page = bound(&Panes::commonSettingsPage))
+        page->SetRowValue(row, text);
+}
+
+void WindowRelays::EnableConfigOk(bool enabled)
+{
+    if (IConfigDialog* dialog = configDialog())
+        dialog->EnableConfigOk(enabled);
+}
+
+void WindowRelays::SetConfigEnabled(bool enabled)
+{
+    if (IConfigDialog* dialog = configDialog())
+        dialog->SetConfigEnabled(enabled);
+}
+
+void WindowRelays::CloseConfig()
+{
+    if (IConfigDialog* dialog = configDialog())
+        dialog->CloseConfig();
+}
+
+void WindowRelays::ConfigMessage(const QString& text, int level)
+{
+    if (IConfigDialog* dialog = configDialog())
+        dialog->ConfigMessage(text, level);
+}
+
+void WindowRelays::AddRecentPackage(const QString& text, int kind)
+{
+    if (IMainFrameCommands* frame = bound(&Panes::commands))
+        frame->AddRecentPackage(text, kind);
+}
+
+void WindowRelays::SetCommandsEnabled(bool enabled)
+{
+    if (IMainFrameCommands* frame = bound(&Panes::commands))
+        frame->SetCommandsEnabled(enabled);
+}
+
+void WindowRelays::SetFrameCommands(bool enabled)
+{
+    if (IMainFrameCommands* frame = bound(&Panes::commands))
+        frame->SetFrameCommands(enabled);
+}
+
+void WindowRelays::SetStopEnabled(bool enabled)
+{
+    if (IMainFrameCommands* frame = bound(&Panes::commands))
+        frame->SetStopEnabled(enabled);
+}
+
+void WindowRelays::PressStop()
+{
+    if (IMainFrameCommands* frame = bound(&Panes::commands))
+        frame->PressStop();
+}
+
+void WindowRelays::DownloadModeLeft()
+{
+    if (IMainFrameCommands* frame = bound(&Panes::commands))
+        frame->DownloadModeLeft();
+}

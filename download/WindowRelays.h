@@ -1,0 +1,85 @@
+#pragma once
+#include "common/LineColour.h"
+#include "platform/NamedLock.h"
+#include "platform/Slot.h"
+
+#include <QString>
+
+class ICellGrid;
+class ICellPages;
+class ICommonSettingsPage;
+class IConfigDialog;
+class IMainFrame;
+class IMainFrameCommands;
+class IProgressWindow;
+class IPromptList;
+class ISettingsView;
+class QObject;
+class UserInterfaceThread;
+
+// The logic's one road to the windows: the panes the main frame hands out, bound
+// on first need and forgotten when the frame changes, and a relay for each thing a
+// window is told. Each relay does nothing while its pane is absent, so the logic
+// runs the same with or without windows. The engine's reports go to their
+// receiver only while the windows are bound: without them they would show nowhere.
+// Holds "Mutex", which serialises the general message list and a cell's records.
+class WindowRelays {
+public:
+    WindowRelays(const Slot<IMainFrame*>& mainFrame, QObject& engineReceiver, UserInterfaceThread& userInterface);
+
+    // False when there is no main frame yet.
+    bool Bind();
+    void Forget();
+
+    // From any thread: a worker's line is queued to the user-interface thread.
+    void LogMessage(const QString& text, int level);
+
+    // The message logger page and the settings view.
+    void CellMessage(int cell, const QString& text, LineColour colourType);
+    void WriteCellRecords(int cell, const QString& modelName, bool passed);
+    void ClearCell(int cell);
+    void ShowCellPage(int cell);
+
+    // The cell grid and the progress window.
+    void ShowCellStatus(int cell, int status);
+    void ShowCellState(int cell, int state);
+    void ShowCellProgress(int cell, int percent, int state, int force);
+
+    // The common settings page.
+    void SetCommonRow(int row, const QString& text);
+
+    // The configuration dialog, while it is open.
+    void EnableConfigOk(bool enabled);
+    void SetConfigEnabled(bool enabled);
+    void CloseConfig();
+    void ConfigMessage(const QString& text, int level);
+
+    // The main frame.
+    void AddRecentPackage(const QString& text, int kind);
+    void SetCommandsEnabled(bool enabled);
+    void SetFrameCommands(bool enabled);
+    void SetStopEnabled(bool enabled);
+    void PressStop();
+    void DownloadModeLeft();
+
+private:
+    struct Panes {
+        IMainFrameCommands* commands = nullptr;
+        IPromptList* promptList = nullptr;
+        ICellPages* cellPages = nullptr;
+        ICellGrid* cellGrid = nullptr;
+        IProgressWindow* progressWindow = nullptr;
+        ISettingsView* settingsView = nullptr;
+        ICommonSettingsPage* commonSettingsPage = nullptr;
+    };
+
+    template <typename Pane>
+    Pane* bound(Pane* Panes::*pane);
+    IConfigDialog* configDialog() const;
+
+    const Slot<IMainFrame*>& m_mainFrame;
+    QObject& m_engineReceiver;
+    UserInterfaceThread& m_userInterface;
+    NamedLock m_mutex;
+    Panes m_panes;
+};
