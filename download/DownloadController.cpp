@@ -11,7 +11,6 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -20,39 +19,6 @@ namespace {
 std::unique_ptr<DownloadController> controller;
 
 constexpr int kEnterAndLeaveDelayMilliseconds = 1000;
-
-bool isCell(int cell)
-{
-    return cell >= 0 && cell < DownloadController::kCellCount;
-}
-
-struct ElapsedTime {
-    int minutes;
-    int seconds;
-};
-
-// Only the clock faces are compared, so a download that runs past midnight still
-// counts from its start.
-ElapsedTime elapsedBetween(const QTime& start, const QTime& finish)
-{
-    int hours = finish.hour() - start.hour();
-    if (finish.hour() < start.hour())
-        hours += 24;
-    ElapsedTime elapsed{hours * 60 + finish.minute() - start.minute(), finish.second() - start.second()};
-    if (elapsed.seconds < 0) {
-        elapsed.seconds += 60;
-        --elapsed.minutes;
-    }
-    return elapsed;
-}
-
-QString timeStampLine(const char* key, const QDateTime& time)
-{
-    const QDate date = time.date();
-    const QTime clock = time.time();
-    return QString::asprintf("%s=%04d-%02d-%02d %02d:%02d:%02d", key, date.year(), date.month(), date.day(),
-                             clock.hour(), clock.minute(), clock.second());
-}
 
 // The configuration dialog's log says plainly why the chosen file was refused.
 QString PackageRefusal(const QString& path)
@@ -106,7 +72,6 @@ DownloadController::DownloadController()
     , m_userInterface(m_handler)
     , m_relays(mainFrameSlot(), m_handler, m_userInterface)
 {
-    m_linkState.fill(CellDisconnected);
 }
 
 DownloadController::~DownloadController() = default;
@@ -134,7 +99,7 @@ int DownloadController::StartSession(int mode)
     m_mode = mode;
     if (m_leaving != Leaving::Waiting)
         m_leaving = Leaving::NotAsked;
-    m_linkState.fill(CellDisconnected);
+    m_cells.disconnectAll();
     SetCommandsEnabled(false);
     m_verified = false;
     BindWindows();
@@ -220,7 +185,7 @@ void DownloadController::EnterDownloadMode()
         m_userInterface.run([this] {
             LogMessage(QStringLiteral("Entering download mode..."), 0);
             SetFrameCommands(false);
-            m_progress.fill(0);
+            m_cells.resetProgress();
         });
         return true;
     });
@@ -234,7 +199,7 @@ void DownloadController::EnterDownloadMode()
 
 void DownloadController::OnStartPressed()
 {
-    m_runState.fill(0);
+    m_cells.resetRunStates();
     if (m_verified)
         StartDownloadWorker();
     else
@@ -286,19 +251,19 @@ void DownloadController::LogMessage(const QString& text, int level)
 
 void DownloadController::WriteCellRecords(int cell, bool passed)
 {
-    if (isCell(cell))
+    if (CellStates::isCell(cell))
         m_relays.WriteCellRecords(cell, m_modelName, passed);
 }
 
 void DownloadController::ClearCell(int cell)
 {
-    if (isCell(cell))
+    if (CellStates::isCell(cell))
         m_relays.ClearCell(cell);
 }
 
 void DownloadController::ShowCellPage(int cell)
 {
-    if (isCell(cell))
+    if (CellStates::isCell(cell))
         m_relays.ShowCellPage(cell);
 }
 
@@ -355,41 +320,39 @@ void DownloadController::PressStop()
 
 void DownloadController::CellMessage(int cell, const QString& text, LineColour colourType)
 {
-    if (!isCell(cell))
+    if (!CellStates::isCell(cell))
         return;
     m_relays.CellMessage(cell, text, colourType);
 }
 
 void DownloadController::SetCellRunState(int cell, int state)
 {
-    if (!isCell(cell))
+    if (!CellStates::isCell(cell))
         return;
     m_relays.ShowCellStatus(cell, state);
     m_relays.ShowCellState(cell, state);
-    m_runState[cell] = state;
-    const bool anyRunning = std::find(m_runState.begin(), m_runState.end(), 1) != m_runState.end();
-    SetStopEnabled(!anyRunning);
+    m_cells.setRunState(cell, state);
+    SetStopEnabled(!m_cells.anyRunning());
     CellTiming(cell, state);
 }
 
 void DownloadController::UpdateCellProgress(int cell, int percent, int state, int force)
 {
-    if (!isCell(cell))
+    if (!CellStates::isCell(cell))
         return;
-    m_progress[cell] = percent;
+    m_cells.setProgress(cell, percent);
     m_relays.ShowCellProgress(cell, percent, state, force);
 }
 
 int DownloadController::CellProgress(int cell) const
 {
-    return isCell(cell) ? m_progress[cell] : 0;
+    return m_cells.progress(cell);
 }
 
 void DownloadController::SetCellLink(int cell, int link)
 {
-    if (!isCell(cell) || m_linkState[cell] == link)
+    if (!CellStates::isCell(cell) || !m_cells.changeLink(cell, link))
         return;
-    m_linkState[cell] = link;
     const QString detects = QStringLiteral("CELL%1 detects device ").arg(cell);
     if (link == CellConnected) {
         m_relays.ShowCellStatus(cell, 1);
@@ -402,23 +365,10 @@ void DownloadController::SetCellLink(int cell, int link)
 
 void DownloadController::CellTiming(int cell, int state)
 {
-    if (!isCell(cell))
+    if (!CellStates::isCell(cell))
         return;
-    const QDateTime now = Clock::instance().now();
-    if (state == 1) {
-        m_startTime[cell] = now;
-        return;
-    }
-    if (state != 2 && state != 3)
-        return;
-    // A cell that finishes without having been seen to start took no time.
-    const QDateTime start = m_startTime[cell].isValid() ? m_startTime[cell] : now;
-    const ElapsedTime elapsed = elapsedBetween(start.time(), now.time());
-    CellMessage(cell, timeStampLine("StartTime", start), LineRecord);
-    CellMessage(cell, timeStampLine("FinishTime", now), LineRecord);
-    CellMessage(cell, QString::asprintf("SpendTime=%d", (elapsed.minutes * 60 + elapsed.seconds) * 1000), LineRecord);
-    CellMessage(cell, QString::asprintf("Total download time elapsed: %d min : %d sec", elapsed.minutes, elapsed.seconds),
-                LineProgress);
+    for (const CellStates::Line& line : m_cells.timeCell(cell, state))
+        CellMessage(cell, line.text, line.colour);
 }
 
 void DownloadController::VerificationReported(int status, int kind, const QString& text)
@@ -448,10 +398,10 @@ void DownloadController::VerificationReported(int status, int kind, const QStrin
 
 int DownloadController::cellRunState(int cell) const
 {
-    return isCell(cell) ? m_runState[cell] : 0;
+    return m_cells.runState(cell);
 }
 
 int DownloadController::cellLinkState(int cell) const
 {
-    return isCell(cell) ? m_linkState[cell] : CellDisconnected;
+    return m_cells.linkState(cell);
 }

@@ -1,15 +1,14 @@
 #pragma once
 #include "common/DownloadOptions.h"
 #include "common/LineColour.h"
+#include "download/CellStates.h"
 #include "download/EngineEventHandler.h"
 #include "download/UserInterfaceThread.h"
 #include "download/WindowRelays.h"
 #include "platform/Slot.h"
 
-#include <QDateTime>
 #include <QString>
 
-#include <array>
 #include <atomic>
 #include <memory>
 
@@ -22,7 +21,7 @@ class IMainFrame;
 // while that pane is not there.
 class DownloadController {
 public:
-    static constexpr int kCellCount = 8;
+    static constexpr int kCellCount = CellStates::kCellCount;
 
     // The process's controller, created on first use (on the user-interface thread).
     static DownloadController& Instance();
@@ -115,8 +114,5 @@ private:
     bool m_startAfterStop = false;
     std::atomic<bool> m_verified{false};
 
-    std::array<int, kCellCount> m_runState{};
-    std::array<int, kCellCount> m_linkState{};
-    std::array<int, kCellCount> m_progress{};
-    std::array<QDateTime, kCellCount> m_startTime{};
+    CellStates m_cells;
 };

@@ -1,0 +1,122 @@
+#include "download/CellStates.h"
+
+#include "common/CellLinkState.h"
+#include "platform/Clock.h"
+
+#include <algorithm>
+
+namespace {
+
+struct ElapsedTime {
+    int minutes;
+    int seconds;
+};
+
+// Only the clock faces are compared, so a download that runs past midnight still
+// counts from its start.
+ElapsedTime elapsedBetween(const QTime& start, const QTime& finish)
+{
+    int hours = finish.hour() - start.hour();
+    if (finish.hour() < start.hour())
+        hours += 24;
+    ElapsedTime elapsed{hours * 60 + finish.minute() - start.minute(), finish.second() - start.second()};
+    if (elapsed.seconds < 0) {
+        elapsed.seconds += 60;
+        --elapsed.minutes;
+    }
+    return elapsed;
+}
+
+QString timeStampLine(const char* key, const QDateTime& time)
+{
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    return QString::asprintf("%s=%04d-%02d-%02d %02d:%02d:%02d", key, date.year(), date.month(), date.day(),
+                             clock.hour(), clock.minute(), clock.second());
+}
+
+} // namespace
+
+bool CellStates::isCell(int cell)
+{
+    return cell >= 0 && cell < kCellCount;
+}
+
+CellStates::CellStates()
+{
+    disconnectAll();
+}
+
+void CellStates::disconnectAll()
+{
+    m_linkState.fill(CellDisconnected);
+}
+
+void CellStates::resetRunStates()
+{
+    m_runState.fill(0);
+}
+
+void CellStates::resetProgress()
+{
+    m_progress.fill(0);
+}
+
+int CellStates::runState(int cell) const
+{
+    return isCell(cell) ? m_runState[cell] : 0;
+}
+
+void CellStates::setRunState(int cell, int state)
+{
+    m_runState[cell] = state;
+}
+
+bool CellStates::anyRunning() const
+{
+    return std::find(m_runState.begin(), m_runState.end(), 1) != m_runState.end();
+}
+
+int CellStates::linkState(int cell) const
+{
+    return isCell(cell) ? m_linkState[cell] : CellDisconnected;
+}
+
+bool CellStates::changeLink(int cell, int link)
+{
+    if (m_linkState[cell] == link)
+        return false;
+    m_linkState[cell] = link;
+    return true;
+}
+
+int CellStates::progress(int cell) const
+{
+    return isCell(cell) ? m_progress[cell] : 0;
+}
+
+void CellStates::setProgress(int cell, int percent)
+{
+    m_progress[cell] = percent;
+}
+
+std::vector<CellStates::Line> CellStates::timeCell(int cell, int state)
+{
+    const QDateTime now = Clock::instance().now();
+    if (state == 1) {
+        m_startTime[cell] = now;
+        return {};
+    }
+    if (state != 2 && state != 3)
+        return {};
+    // A cell that finishes without having been seen to start took no time.
+    const QDateTime start = m_startTime[cell].isValid() ? m_startTime[cell] : now;
+    const ElapsedTime elapsed = elapsedBetween(start.time(), now.time());
+    return {
+        {timeStampLine("StartTime", start), LineRecord},
+        {timeStampLine("FinishTime", now), LineRecord},
+        {QString::asprintf("SpendTime=%d", (elapsed.minutes * 60 + elapsed.seconds) * 1000), LineRecord},
+        {QString::asprintf("Total download time elapsed: %d min : %d sec", elapsed.minutes, elapsed.seconds),
+         LineProgress},
+    };
+}
