@@ -10,16 +10,9 @@
 #include "download/EngineCallbacks.h"
 #include "download/EngineEvent.h"
 #include "download/EngineText.h"
-#include "download/relays/ICellGrid.h"
-#include "download/relays/ICellPages.h"
-#include "download/relays/ICommonSettingsPage.h"
-#include "download/relays/IMainFrame.h"
-#include "download/relays/IMainFrameCommands.h"
-#include "download/relays/IProgressWindow.h"
-#include "download/relays/IPromptList.h"
-#include "download/relays/ISettingsView.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/ScopedOverride.h"
+#include "tests/support/RecordingWindows.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,44 +34,6 @@ namespace {
 
 constexpr int kBatch = 10'000;
 constexpr int kBatchesCompared = 10;
-
-// Windows that only count what reaches them, so the figures are the dispatch's own.
-class CountingWindows final : public IMainFrame,
-                              public IMainFrameCommands,
-                              public IPromptList,
-                              public ICellPages,
-                              public ICellGrid,
-                              public IProgressWindow,
-                              public ISettingsView,
-                              public ICommonSettingsPage {
-public:
-    long long calls = 0;
-
-    IMainFrameCommands* commands() override { return this; }
-    IPromptList* promptList() override { return this; }
-    ICellPages* cellPages() override { return this; }
-    ICellGrid* cellGrid() override { return this; }
-    IProgressWindow* progressWindow() override { return this; }
-    ISettingsView* settingsView() override { return this; }
-    ICommonSettingsPage* commonSettingsPage() override { return this; }
-    IConfigDialog* configDialogIfOpen() override { return nullptr; }
-
-    void SetCommandsEnabled(bool) override { ++calls; }
-    void SetFrameCommands(bool) override { ++calls; }
-    void SetStopEnabled(bool) override { ++calls; }
-    void PressStop() override { ++calls; }
-    void AddRecentPackage(const QString&, int) override { ++calls; }
-    void AddMessage(const QString&, int) override { ++calls; }
-    void AppendCellMessage(int, const QString&, RgbColour) override { ++calls; }
-    void ShowPage(int) override { ++calls; }
-    void ClearCellPage(int) override { ++calls; }
-    void WriteRecords(int, const QString&, bool) override { ++calls; }
-    void ShowCellStatus(int, int) override { ++calls; }
-    void ShowCellState(int, int) override { ++calls; }
-    void ShowCellProgress(int, int, int, int) override { ++calls; }
-    void SelectPage(int) override { ++calls; }
-    bool SetRowValue(int, const QString&) override { return ++calls != 0; }
-};
 
 // One report of the mix; out of every hundred: a device attached and one removed,
 // a download started and one finished (passed or failed), ten messages (one for
@@ -278,7 +233,10 @@ int main(int argc, char** argv)
     const int reports = argc > 1 ? std::max(2 * kBatchesCompared * kBatch, std::atoi(argv[1]) / kBatch * kBatch) : 1'000'000;
     QTemporaryDir programDir;
     Platform::setProgramDirectory(programDir.path());
-    CountingWindows windows;
+    // Windows that only count what reaches them, so the figures are the dispatch's
+    // own; a finished cell's Stop is counted, not run.
+    RecordingWindows windows(RecordingWindows::Mode::CountOnly);
+    windows.stopRunsController = false;
     ScopedOverride frame(DownloadController::mainFrameSlot(), &windows);
     DownloadController::Instance().BindWindows();
 
@@ -296,7 +254,7 @@ int main(int argc, char** argv)
                 median({costs.begin(), costs.begin() + compared}), kBatch / 1000);
     std::printf("cost per report, last %dk:    %.0f ns\n", kBatchesCompared * kBatch / 1000,
                 median({costs.end() - compared, costs.end()}));
-    std::printf("window calls made:             %lld\n", windows.calls);
+    std::printf("window calls made:             %lld\n", windows.callCount);
 
     const int numberedInRealisticMix = reports / 100 * 14;
     floodWhileBlocked("realistic mix (86 % progress)", realisticMix, reports, numberedInRealisticMix);

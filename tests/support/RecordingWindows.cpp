@@ -43,8 +43,9 @@ QStringList arguments(const QString& entry, int count)
 
 } // namespace
 
-RecordingWindows::RecordingWindows()
+RecordingWindows::RecordingWindows(Mode mode)
     : m_thread(std::this_thread::get_id())
+    , m_mode(mode)
 {
 }
 
@@ -55,6 +56,9 @@ void RecordingWindows::note(const char* name, const Arguments&... values)
         ++callsFromOtherThreads;
         return;
     }
+    ++callCount;
+    if (m_mode == Mode::CountOnly)
+        return;
     const QStringList parts{shown(values)...};
     journal << QStringLiteral("%1(%2)").arg(QLatin1String(name), parts.join(QStringLiteral(", ")));
 }

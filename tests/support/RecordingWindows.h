@@ -18,18 +18,23 @@
 // and in which order. Cell lines carry their colour type. A call that arrives on
 // another thread than the one that made the object is counted, not journalled.
 class RecordingWindows : public IMainFrame,
-                               public IMainFrameCommands,
-                               public IPromptList,
-                               public ICellPages,
-                               public ICellGrid,
-                               public IProgressWindow,
-                               public ISettingsView,
-                               public ICommonSettingsPage,
-                               public IConfigDialog {
+                         public IMainFrameCommands,
+                         public IPromptList,
+                         public ICellPages,
+                         public ICellGrid,
+                         public IProgressWindow,
+                         public ISettingsView,
+                         public ICommonSettingsPage,
+                         public IConfigDialog {
 public:
-    RecordingWindows();
+    // CountOnly keeps no journal, so a benchmark's figures are the controller's own.
+    enum class Mode { Journal, CountOnly };
+
+    explicit RecordingWindows(Mode mode = Mode::Journal);
 
     QStringList journal;
+    // Calls on the thread that made the object, journalled or not.
+    long long callCount = 0;
     int callsFromOtherThreads = 0;
     bool configDialogOpen = false;
     // Stop runs the controller's OnStopPressed, as the real Stop command does.
@@ -77,4 +82,5 @@ private:
     void note(const char* name, const Arguments&... arguments);
 
     std::thread::id m_thread;
+    Mode m_mode;
 };
