@@ -10,11 +10,6 @@ namespace {
 
 int processExitStatus = CommandLineRun::Passed;
 
-int ShownLevel(int level)
-{
-    return level == 0 || level == 1 ? level : 2;
-}
-
 QString OneLine(const QString& text)
 {
     static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
@@ -42,10 +37,10 @@ IPromptList* CommandLineRun::Transcript(IPromptList* promptWindow)
     return this;
 }
 
-void CommandLineRun::AddMessage(const QString& text, int level)
+void CommandLineRun::AddMessage(const QString& text, MessageLevel level)
 {
-    const int shown = ShownLevel(level);
-    if (shown == 2)
+    const MessageLevel shown = shownLevel(level);
+    if (shown == MessageError)
         m_lastError = OneLine(text);
     const QString time = Clock::instance().now().time().toString(QStringLiteral("HH:mm:ss"));
     WriteLine(m_output, QStringLiteral("%1\t%2\t%3").arg(time).arg(shown).arg(OneLine(text)));

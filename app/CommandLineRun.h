@@ -20,7 +20,7 @@ public:
 
     // Stands in front of the prompt window (none is fine) and returns itself.
     IPromptList* Transcript(IPromptList* promptWindow);
-    void AddMessage(const QString& text, int level) override;
+    void AddMessage(const QString& text, MessageLevel level) override;
 
     void NoteProfileRead(ProfileRead outcome);
     // True when Start reached the engine; otherwise says why on standard error.

@@ -73,7 +73,7 @@ double nanosecondsPerRow(DownloadController& controller, int first, int count)
 {
     const qint64 start = threadNanoseconds();
     for (int row = first; row < first + count; ++row) {
-        controller.LogMessage(message(row), row % 3);
+        controller.LogMessage(message(row), MessageLevel(row % 3));
         if (row % kBurst == kBurst - 1)
             QCoreApplication::processEvents();
     }

@@ -92,8 +92,8 @@ int DownloadController::StartSession(int mode)
 
     readSessionPaths();
     if (m_packagePath.isEmpty() || !ReadPackageModel(m_packagePath, m_modelName)) {
-        LogMessage(QStringLiteral("Could not find the VKB file path in UserConfig.xml!"), 2);
-        ConfigMessage(PackageRefusal(m_packagePath), 2);
+        LogMessage(QStringLiteral("Could not find the VKB file path in UserConfig.xml!"), MessageError);
+        ConfigMessage(PackageRefusal(m_packagePath), MessageError);
         return 0;
     }
     m_mode = mode;
@@ -106,8 +106,8 @@ int DownloadController::StartSession(int mode)
 
     EngineBinding& engine = EngineBinding::instance();
     if (!engine.BindEngine({m_packagePath, m_imagePath, m_role, m_options})) {
-        LogMessage(engine.lastError(), 2);
-        ConfigMessage(engine.lastError(), 2);
+        LogMessage(engine.lastError(), MessageError);
+        ConfigMessage(engine.lastError(), MessageError);
         // Left disabled, the frame could neither retry nor close.
         SetCommandsEnabled(true);
         return 0;
@@ -169,7 +169,7 @@ void DownloadController::StartDownloadWorker()
 
 void DownloadController::ReportWorkerNotStarted()
 {
-    LogMessage(EngineBinding::instance().lastError(), 2);
+    LogMessage(EngineBinding::instance().lastError(), MessageError);
     SetCommandsEnabled(true);
 }
 
@@ -183,7 +183,7 @@ void DownloadController::EnterDownloadMode()
         if (!m_verified && !commandLine)
             return false;
         m_userInterface.run([this] {
-            LogMessage(QStringLiteral("Entering download mode..."), 0);
+            LogMessage(QStringLiteral("Entering download mode..."), MessageInformation);
             SetFrameCommands(false);
             m_cells.resetProgress();
         });
@@ -219,7 +219,7 @@ void DownloadController::OnStopPressed()
     if (!EngineBinding::instance().isLoaded() || m_leaving != Leaving::NotAsked)
         return;
     m_leaving = Leaving::Waiting;
-    LogMessage(QStringLiteral("Exit download mode..."), 0);
+    LogMessage(QStringLiteral("Exit download mode..."), MessageInformation);
     Clock::instance().singleShot(kEnterAndLeaveDelayMilliseconds, &m_handler, [this] { FinishStop(); });
 }
 
@@ -244,7 +244,7 @@ void DownloadController::SetOptions(const DownloadOptions& options)
     m_options = options;
 }
 
-void DownloadController::LogMessage(const QString& text, int level)
+void DownloadController::LogMessage(const QString& text, MessageLevel level)
 {
     m_relays.LogMessage(text, level);
 }
@@ -293,7 +293,7 @@ void DownloadController::CloseConfig()
     m_relays.CloseConfig();
 }
 
-void DownloadController::ConfigMessage(const QString& text, int level)
+void DownloadController::ConfigMessage(const QString& text, MessageLevel level)
 {
     m_relays.ConfigMessage(text, level);
 }
@@ -356,10 +356,10 @@ void DownloadController::SetCellLink(int cell, int link)
     const QString detects = QStringLiteral("CELL%1 detects device ").arg(cell);
     if (link == CellConnected) {
         m_relays.ShowCellStatus(cell, 1);
-        LogMessage(detects + QStringLiteral("connected..."), 0);
+        LogMessage(detects + QStringLiteral("connected..."), MessageInformation);
     } else if (link == CellDisconnected) {
         m_relays.ShowCellStatus(cell, 0);
-        LogMessage(detects + QStringLiteral("disconnected..."), 0);
+        LogMessage(detects + QStringLiteral("disconnected..."), MessageInformation);
     }
 }
 
@@ -373,7 +373,7 @@ void DownloadController::CellTiming(int cell, int state)
 
 void DownloadController::VerificationReported(int status, int kind, const QString& text)
 {
-    const int level = kind == 2 ? 1 : kind == 3 ? 2 : 0;
+    const MessageLevel level = kind == 2 ? MessageSuccess : kind == 3 ? MessageError : MessageInformation;
     if (kind == 3) {
         SetCommandsEnabled(true);
         SetFrameCommands(false);

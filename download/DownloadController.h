@@ -1,6 +1,7 @@
 #pragma once
 #include "common/DownloadOptions.h"
 #include "common/LineColour.h"
+#include "common/MessageLevel.h"
 #include "download/CellStates.h"
 #include "download/EngineEventHandler.h"
 #include "download/UserInterfaceThread.h"
@@ -49,7 +50,7 @@ public:
     bool BindWindows();
 
     // Relays to the windows.
-    void LogMessage(const QString& text, int level);
+    void LogMessage(const QString& text, MessageLevel level);
     void WriteCellRecords(int cell, bool passed);
     void ClearCell(int cell);
     void ShowCellPage(int cell);
@@ -58,7 +59,7 @@ public:
     void EnableConfigOk(bool enabled);
     void SetConfigEnabled(bool enabled);
     void CloseConfig();
-    void ConfigMessage(const QString& text, int level);
+    void ConfigMessage(const QString& text, MessageLevel level);
     void SetCommandsEnabled(bool enabled);
     void SetFrameCommands(bool enabled);
     void SetStopEnabled(bool enabled);

@@ -2,6 +2,7 @@
 
 #include "common/CellLinkState.h"
 #include "common/LineColour.h"
+#include "common/MessageLevel.h"
 #include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
 #include "download/EngineBinding.h"
@@ -20,20 +21,20 @@ bool isCell(int cell)
 
 struct KindRoute {
     LineColour colour;
-    int level;
+    MessageLevel level;
 };
 
 // A kind outside 0 to 5 on a cell's page is shown as engine information.
 KindRoute routeOfMessageKind(int kind)
 {
     switch (kind) {
-    case 0: return {LineError, 2};
-    case 1: return {LineProgress, 1};
+    case 0: return {LineError, MessageError};
+    case 1: return {LineProgress, MessageSuccess};
     case 2:
-    case 3: return {LineInformation, 1};
-    case 4: return {LineRecord, 1};
-    case 5: return {LineMarker, 1};
-    default: return {LineInformation, 0};
+    case 3: return {LineInformation, MessageSuccess};
+    case 4: return {LineRecord, MessageSuccess};
+    case 5: return {LineMarker, MessageSuccess};
+    default: return {LineInformation, MessageInformation};
     }
 }
 
@@ -165,7 +166,7 @@ void EngineEventHandler::HandleDevice(const EngineDeviceReport& report)
         m_controller.CellMessage(cell, SoftwareVersionText(), LineProgress);
         const QString address = QStringLiteral("Cell %1 USB address is: %2").arg(QString::number(cell), report.usbAddress);
         m_controller.CellMessage(cell, address, LineProgress);
-        m_controller.LogMessage(address, 0);
+        m_controller.LogMessage(address, MessageInformation);
         m_controller.SetCellLink(cell, CellConnected);
     }
 }

@@ -58,7 +58,7 @@ IConfigDialog* WindowRelays::configDialog() const
     return mainFrame ? mainFrame->configDialogIfOpen() : nullptr;
 }
 
-void WindowRelays::LogMessage(const QString& text, int level)
+void WindowRelays::LogMessage(const QString& text, MessageLevel level)
 {
     if (!m_userInterface.isCurrent()) {
         m_userInterface.run([this, text, level] { LogMessage(text, level); });
@@ -139,7 +139,7 @@ void WindowRelays::CloseConfig()
         dialog->CloseConfig();
 }
 
-void WindowRelays::ConfigMessage(const QString& text, int level)
+void WindowRelays::ConfigMessage(const QString& text, MessageLevel level)
 {
     if (IConfigDialog* dialog = configDialog())
         dialog->ConfigMessage(text, level);

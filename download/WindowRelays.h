@@ -1,5 +1,6 @@
 #pragma once
 #include "common/LineColour.h"
+#include "common/MessageLevel.h"
 #include "platform/NamedLock.h"
 #include "platform/Slot.h"
 
@@ -32,7 +33,7 @@ public:
     void Forget();
 
     // From any thread: a worker's line is queued to the user-interface thread.
-    void LogMessage(const QString& text, int level);
+    void LogMessage(const QString& text, MessageLevel level);
 
     // The message logger page and the settings view.
     void CellMessage(int cell, const QString& text, LineColour colourType);
@@ -52,7 +53,7 @@ public:
     void EnableConfigOk(bool enabled);
     void SetConfigEnabled(bool enabled);
     void CloseConfig();
-    void ConfigMessage(const QString& text, int level);
+    void ConfigMessage(const QString& text, MessageLevel level);
 
     // The main frame.
     void AddRecentPackage(const QString& text, int kind);

@@ -138,7 +138,7 @@ void MessageLoggerModel::WriteRecords(int cell, const QString& modelName, bool p
     const Cell& state = m_cells[cell];
     const std::optional<QString> dump = ScreenDumpWriter(m_dumpRoot).write(state.page, modelName, cell, passed);
     if (dump && m_log)
-        m_log(QStringLiteral("The download screen dump has been saved at: ") + *dump, 0);
+        m_log(QStringLiteral("The download screen dump has been saved at: ") + *dump, MessageInformation);
     if (m_recordSwitch)
         TestRecordWriter({cell, modelName, m_station, state.serialNumber, m_packageVersion, state.recordLines}).write();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/MessageLevel.h"
 #include "download/relays/ICellPages.h"
 #include "records/CellPageDocument.h"
 #include "records/LineTimePrefix.h"
@@ -22,7 +23,7 @@ public:
     static constexpr int kLineHeightTwips = 225;
     static constexpr int kLineWeight = 400; // normal, not bold
 
-    using LogFunction = std::function<void(const QString& text, int level)>;
+    using LogFunction = std::function<void(const QString& text, MessageLevel level)>;
 
     // The dump root is fixed here, from the program directory of this moment.
     MessageLoggerModel();

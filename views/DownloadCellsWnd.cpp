@@ -48,11 +48,11 @@ void CDownloadCellsWnd::ShowCellStatus(int cell, int status)
         break;
     case 2:
         m_toolbar->SetButtonImage(button, kPassedImage);
-        DownloadController::Instance().LogMessage(prefix + QStringLiteral("download all files successful!"), 1);
+        DownloadController::Instance().LogMessage(prefix + QStringLiteral("download all files successful!"), MessageSuccess);
         break;
     case 3:
         m_toolbar->SetButtonImage(button, kFailedImage);
-        DownloadController::Instance().LogMessage(prefix + QStringLiteral("download files failed!"), 2);
+        DownloadController::Instance().LogMessage(prefix + QStringLiteral("download files failed!"), MessageError);
         break;
     default:
         break;

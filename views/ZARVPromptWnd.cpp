@@ -18,11 +18,6 @@ constexpr int kInitialColumnWidth = 100;
 // Room kept right of the message column for the vertical scroll bar.
 constexpr int kScrollBarRoom = 20;
 
-int ImageForLevel(int level)
-{
-    return level == 0 || level == 1 ? level : 2;
-}
-
 } // namespace
 
 CZARVPromptWnd::Texts CZARVPromptWnd::TextsForLanguage(int language)
@@ -81,7 +76,7 @@ void CZARVPromptWnd::resizeEvent(QResizeEvent* event)
                           qMax(0, width() - header->sectionSize(GeneralMessageModel::TimeColumn) - kScrollBarRoom));
 }
 
-void CZARVPromptWnd::AddMessage(const QString& text, int level)
+void CZARVPromptWnd::AddMessage(const QString& text, MessageLevel level)
 {
     if (QThread::currentThread() != thread()) {
         // Handed over in order and never waited for: a worker must not block on a
@@ -89,7 +84,7 @@ void CZARVPromptWnd::AddMessage(const QString& text, int level)
         QMetaObject::invokeMethod(this, [this, text, level] { AddMessage(text, level); }, Qt::QueuedConnection);
         return;
     }
-    const int row = m_messages->Append(Clock::instance().now().time(), text, ImageForLevel(level));
+    const int row = m_messages->Append(Clock::instance().now().time(), text, shownLevel(level));
     m_list->EnsureVisible(row);
 }
 
@@ -110,9 +105,9 @@ void CZARVPromptWnd::Save()
     for (int row = 0; row < m_messages->Count(); ++row)
         text += m_messages->TimeText(row) + u'\t' + m_messages->Text(row) + QStringLiteral("\r\n");
     if (m_utilities.WriteTextFile(path, text))
-        AddMessage(path + QStringLiteral(" saved successful!"), 1);
+        AddMessage(path + QStringLiteral(" saved successful!"), MessageSuccess);
     else
-        AddMessage(path + QStringLiteral(" saved failed!"), 2);
+        AddMessage(path + QStringLiteral(" saved failed!"), MessageError);
 }
 
 void CZARVPromptWnd::Clear()

@@ -30,7 +30,7 @@ public:
     ~CZARVPromptWnd() override;
 
     // From any thread; a call from a worker is carried out on this window's thread.
-    void AddMessage(const QString& text, int level) override;
+    void AddMessage(const QString& text, MessageLevel level) override;
     void OnCommand(int commandId);
 
     const GeneralMessageModel& Messages() const { return *m_messages; }

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/MessageLevel.h"
+
 #include <QString>
 
 // The general message list of the prompt window.
@@ -7,6 +9,6 @@ public:
     virtual ~IPromptList() = default;
 
     // Appends a row with the current time, the text and the icon of the level
-    // (0 information, 1 success, any other value error), and scrolls it into view.
-    virtual void AddMessage(const QString& text, int level) = 0;
+    // (shownLevel), and scrolls it into view.
+    virtual void AddMessage(const QString& text, MessageLevel level) = 0;
 };

@@ -179,7 +179,7 @@ void StationPathTest::configOpensTheDialogAndTheRelaysReachItOnlyWhileItIsOpen()
         QCOMPARE(frame.configDialogIfOpen(), &dialog);
         QVERIFY(dialog.isModal());
         QVERIFY(!frame.IsStarted());
-        DownloadController::Instance().ConfigMessage(QStringLiteral("reached the dialog"), 1);
+        DownloadController::Instance().ConfigMessage(QStringLiteral("reached the dialog"), MessageSuccess);
         QCOMPARE(LogTexts(dialog), QStringList{"reached the dialog"});
         AppImages::save(dialog, QStringLiteral("config_over_frame"));
         dialog.findChild<QPushButton*>(QStringLiteral("id1027"))->click();
@@ -187,7 +187,7 @@ void StationPathTest::configOpensTheDialogAndTheRelaysReachItOnlyWhileItIsOpen()
     QVERIFY(opened);
     QCOMPARE(m_seenInDialog, QStringList{"reached the dialog"});
     QCOMPARE(frame.configDialogIfOpen(), nullptr);
-    DownloadController::Instance().ConfigMessage(QStringLiteral("nobody listens"), 0);
+    DownloadController::Instance().ConfigMessage(QStringLiteral("nobody listens"), MessageInformation);
     DownloadController::Instance().CloseConfig();
 }
 

@@ -87,7 +87,7 @@ QStringList asCellLines(int cell, const QStringList& texts, int colourType)
 // Windows whose message list and record writing fail by throwing.
 class ThrowingWindows final : public RecordingWindows {
 public:
-    void AddMessage(const QString&, int) override { throw std::runtime_error("list failed"); }
+    void AddMessage(const QString&, MessageLevel) override { throw std::runtime_error("list failed"); }
     void ClearCellPage(int) override { throw std::runtime_error("clear failed"); }
     void WriteRecords(int, const QString&, bool) override { throw std::runtime_error("disk full"); }
 };
@@ -445,7 +445,7 @@ void EngineDispatchTest::mutexIsReleasedWhenAWindowFails()
     ThrowingWindows failing;
     ScopedOverride failingFrame(DownloadController::mainFrameSlot(), &failing);
     const std::function<void()> operations[] = {
-        [this] { controller().LogMessage(QStringLiteral("line"), 0); },
+        [this] { controller().LogMessage(QStringLiteral("line"), MessageInformation); },
         [this] { controller().WriteCellRecords(1, true); },
         [this] { controller().ClearCell(1); },
     };
@@ -458,7 +458,7 @@ void EngineDispatchTest::relaysWithoutWindowsDoNothing()
     ScopedOverride noFrame(DownloadController::mainFrameSlot(), nullptr);
     QVERIFY(!controller().BindWindows());
     message(-1, 1, QStringLiteral("nobody listens"));
-    controller().LogMessage(QStringLiteral("nobody listens"), 0);
+    controller().LogMessage(QStringLiteral("nobody listens"), MessageInformation);
     controller().ShowCellPage(3);
     controller().SetCellRunState(3, 1);
     controller().WriteCellRecords(3, true);

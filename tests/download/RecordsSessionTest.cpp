@@ -25,7 +25,7 @@ public:
 
     WindowsWithLogger()
     {
-        model.setLogFunction([](const QString& text, int level) { DownloadController::Instance().LogMessage(text, level); });
+        model.setLogFunction([](const QString& text, MessageLevel level) { DownloadController::Instance().LogMessage(text, level); });
     }
 
     ICellPages* cellPages() override { return &model; }

@@ -16,7 +16,7 @@ namespace {
 
 struct LoggedLine {
     QString text;
-    int level;
+    MessageLevel level;
 };
 
 QByteArray readFile(const QString& path)
@@ -76,7 +76,7 @@ void ScreenDumpTest::cleanup()
 MessageLoggerModel& ScreenDumpTest::newModel()
 {
     m_model = std::make_unique<MessageLoggerModel>();
-    m_model->setLogFunction([this](const QString& text, int level) { m_logged.append({text, level}); });
+    m_model->setLogFunction([this](const QString& text, MessageLevel level) { m_logged.append({text, level}); });
     return *m_model;
 }
 
@@ -128,7 +128,7 @@ void ScreenDumpTest::dumpNameAndLocation()
     QCOMPARE(filesUnder(m_dir.path()), QStringList{QDir(m_dir.path()).relativeFilePath(path)});
     QCOMPARE(m_logged.size(), 1);
     QCOMPARE(m_logged[0].text, QStringLiteral("The download screen dump has been saved at: ") + path);
-    QCOMPARE(m_logged[0].level, 0);
+    QCOMPARE(m_logged[0].level, MessageInformation);
     QVERIFY(m_messageBoxes.texts().isEmpty());
 }
 

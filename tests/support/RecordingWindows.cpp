@@ -96,7 +96,7 @@ void RecordingWindows::SetCommandsEnabled(bool enabled) { note("SetCommandsEnabl
 void RecordingWindows::SetFrameCommands(bool enabled) { note("SetFrameCommands", enabled); }
 void RecordingWindows::SetStopEnabled(bool enabled) { note("SetStopEnabled", enabled); }
 void RecordingWindows::AddRecentPackage(const QString& text, int kind) { note("AddRecentPackage", text, kind); }
-void RecordingWindows::AddMessage(const QString& text, int level) { note("AddMessage", text, level); }
+void RecordingWindows::AddMessage(const QString& text, MessageLevel level) { note("AddMessage", text, level); }
 void RecordingWindows::ShowPage(int cell) { note("ShowPage", cell); }
 void RecordingWindows::ClearCellPage(int cell) { note("ClearCellPage", cell); }
 void RecordingWindows::ShowCellStatus(int cell, int status) { note("ShowCellStatus", cell, status); }
@@ -104,7 +104,7 @@ void RecordingWindows::ShowCellState(int cell, int state) { note("ShowCellState"
 void RecordingWindows::SelectPage(int index) { note("SelectPage", index); }
 void RecordingWindows::EnableConfigOk(bool enabled) { note("EnableConfigOk", enabled); }
 void RecordingWindows::SetConfigEnabled(bool enabled) { note("SetConfigEnabled", enabled); }
-void RecordingWindows::ConfigMessage(const QString& text, int level) { note("ConfigMessage", text, level); }
+void RecordingWindows::ConfigMessage(const QString& text, MessageLevel level) { note("ConfigMessage", text, level); }
 void RecordingWindows::CloseConfig() { note("CloseConfig"); }
 void RecordingWindows::DownloadModeLeft() { note("DownloadModeLeft"); }
 

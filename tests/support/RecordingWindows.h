@@ -62,7 +62,7 @@ public:
     void PressStop() override;
     void AddRecentPackage(const QString& text, int kind) override;
     void DownloadModeLeft() override;
-    void AddMessage(const QString& text, int level) override;
+    void AddMessage(const QString& text, MessageLevel level) override;
     void AppendCellMessage(int cell, const QString& text, RgbColour colour) override;
     void ShowPage(int cell) override;
     void ClearCellPage(int cell) override;
@@ -74,7 +74,7 @@ public:
     bool SetRowValue(int row, const QString& text) override;
     void EnableConfigOk(bool enabled) override;
     void SetConfigEnabled(bool enabled) override;
-    void ConfigMessage(const QString& text, int level) override;
+    void ConfigMessage(const QString& text, MessageLevel level) override;
     void CloseConfig() override;
 
 private:

@@ -412,8 +412,8 @@ void ConfigDlgTest::logRowsShowThePictureOfTheirKind()
     QFETCH(int, kind);
     QFETCH(int, picture);
     openDialog();
-    m_dialog->ConfigMessage(QStringLiteral("first"), 0);
-    m_dialog->ConfigMessage(QStringLiteral("checked"), kind);
+    m_dialog->ConfigMessage(QStringLiteral("first"), MessageInformation);
+    m_dialog->ConfigMessage(QStringLiteral("checked"), MessageLevel(kind));
     QCOMPARE(logTexts(), (QStringList{"first", "checked"}));
     QCOMPARE(log()->GetCellInfo(1, 0).image, picture);
 }
@@ -741,9 +741,9 @@ void ConfigDlgTest::screenshotsOfBothPages()
     g_nUserRole = 1;
     CConfigDlg& dialog = openDialog();
     edit(1020)->setText(m_package);
-    dialog.ConfigMessage(QStringLiteral("Checking the header"), 0);
-    dialog.ConfigMessage(QStringLiteral("Verify data file Ok!"), 1);
-    dialog.ConfigMessage(QStringLiteral("The package is damaged"), 2);
+    dialog.ConfigMessage(QStringLiteral("Checking the header"), MessageInformation);
+    dialog.ConfigMessage(QStringLiteral("Verify data file Ok!"), MessageSuccess);
+    dialog.ConfigMessage(QStringLiteral("The package is damaged"), MessageError);
     AppImages::save(dialog, QStringLiteral("config_files_%1").arg(name));
     auto* tabs = control<TabCtrl>(CConfigDlg::kTabStripId);
     tabs->SelectTab(tabs->GetTab(1));

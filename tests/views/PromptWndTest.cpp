@@ -119,7 +119,7 @@ void PromptWndTest::levelsChooseTheirPicture()
 {
     QFETCH(int, level);
     QFETCH(int, image);
-    DownloadController::Instance().LogMessage(QStringLiteral("a message"), level);
+    DownloadController::Instance().LogMessage(QStringLiteral("a message"), MessageLevel(level));
     const GeneralMessageModel& messages = m_panes->prompt->Messages();
     QCOMPARE(messages.Count(), 1);
     QCOMPARE(messages.Image(0), image);
@@ -161,7 +161,7 @@ void PromptWndTest::saveWritesTheListAndSaysSo()
     QFETCH(QByteArray, contents);
     QFETCH(QStringList, boxes);
     for (const QString& message : messages)
-        DownloadController::Instance().LogMessage(message, 0);
+        DownloadController::Instance().LogMessage(message, MessageInformation);
     MessageBoxRecorder recorder;
     m_dialog.answer = DesktopService::FileChoice{m_files->filePath(typed), 1};
     press(CZARVPromptWnd::ID_SAVE);
@@ -181,7 +181,7 @@ void PromptWndTest::saveWritesTheListAndSaysSo()
 
 void PromptWndTest::cancelledSaveWritesNothing()
 {
-    DownloadController::Instance().LogMessage(QStringLiteral("one"), 0);
+    DownloadController::Instance().LogMessage(QStringLiteral("one"), MessageInformation);
     press(CZARVPromptWnd::ID_SAVE);
     QCOMPARE(m_dialog.asked, 1);
     QCOMPARE(m_panes->prompt->Messages().Count(), 1);
@@ -192,7 +192,7 @@ void PromptWndTest::clearThenTheNextMessageIsRowZero()
 {
     DownloadController& controller = DownloadController::Instance();
     for (int line = 0; line < 40; ++line)
-        controller.LogMessage(QStringLiteral("line %1").arg(line), line % 3);
+        controller.LogMessage(QStringLiteral("line %1").arg(line), MessageLevel(line % 3));
     CMessageListView* list = m_panes->prompt->List();
     list->SelectRow(39);
     const int columnWidth = list->Header()->sectionSize(1);
@@ -201,7 +201,7 @@ void PromptWndTest::clearThenTheNextMessageIsRowZero()
     QCOMPARE(list->SelectedRow(), -1);
 
     m_clock->setNow(QDateTime(QDate(2014, 3, 4), QTime(0, 0, 7)));
-    controller.LogMessage(QStringLiteral("after clearing"), 1);
+    controller.LogMessage(QStringLiteral("after clearing"), MessageSuccess);
     const GeneralMessageModel& messages = m_panes->prompt->Messages();
     QCOMPARE(messages.Count(), 1);
     QCOMPARE(messages.Text(0), QStringLiteral("after clearing"));
@@ -216,7 +216,7 @@ void PromptWndTest::aWorkerHandsItsMessageToTheWindowsThread()
     CZARVPromptWnd* prompt = m_panes->prompt;
     std::thread worker([prompt] {
         for (int line = 0; line < 3; ++line)
-            prompt->AddMessage(QStringLiteral("from a worker %1").arg(line), 0);
+            prompt->AddMessage(QStringLiteral("from a worker %1").arg(line), MessageInformation);
     });
     // The worker does not wait for the window.
     worker.join();

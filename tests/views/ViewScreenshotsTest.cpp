@@ -29,7 +29,7 @@ void save(QWidget& window, const QString& name)
 void playSession()
 {
     DownloadController& controller = DownloadController::Instance();
-    controller.LogMessage(QStringLiteral("Entering download mode..."), 0);
+    controller.LogMessage(QStringLiteral("Entering download mode..."), MessageInformation);
     for (int cell : {1, 2, 3, 4, 5, 6})
         controller.SetCellLink(cell, 0);
     for (int cell : {2, 3, 4, 5})
@@ -43,7 +43,7 @@ void playSession()
     controller.SetCellRunState(5, 3);
     controller.UpdateCellProgress(5, 57, 3, 1);
     controller.SetCellLink(6, 1);
-    controller.LogMessage(QStringLiteral("An error the operator must see"), 2);
+    controller.LogMessage(QStringLiteral("An error the operator must see"), MessageError);
 }
 
 } // namespace

@@ -138,7 +138,7 @@ void CConfigDlg::SetConfigEnabled(bool enabled)
     m_profile->EnableForRole(enabled);
 }
 
-void CConfigDlg::ConfigMessage(const QString& text, int level)
+void CConfigDlg::ConfigMessage(const QString& text, MessageLevel level)
 {
     m_fileSelection->AddLogLine(text, level);
 }

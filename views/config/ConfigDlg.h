@@ -31,7 +31,7 @@ public:
 
     void EnableConfigOk(bool enabled) override;
     void SetConfigEnabled(bool enabled) override;
-    void ConfigMessage(const QString& text, int level) override;
+    void ConfigMessage(const QString& text, MessageLevel level) override;
     void CloseConfig() override;
 
     CSelDownFileDlg* FileSelectionPage() const { return m_fileSelection; }

@@ -176,14 +176,14 @@ void CSelDownFileDlg::ApplySelection()
     const QString package = m_packageEdit->text();
     const QString image = m_imageEdit->text();
     StorePaths(package, image);
-    m_controller->LogMessage(QStringLiteral("User selected Device: %1").arg(m_deviceText), 0);
+    m_controller->LogMessage(QStringLiteral("User selected Device: %1").arg(m_deviceText), MessageInformation);
     if (!image.isEmpty()) {
         m_controller->AddRecentPackage(image, 1);
-        m_controller->LogMessage(QStringLiteral("User selected GPS(Image) file: %1").arg(image), 0);
+        m_controller->LogMessage(QStringLiteral("User selected GPS(Image) file: %1").arg(image), MessageInformation);
     }
     if (!package.isEmpty()) {
         m_controller->AddRecentPackage(package, 0);
-        m_controller->LogMessage(QStringLiteral("User selected VKB file: %1").arg(package), 0);
+        m_controller->LogMessage(QStringLiteral("User selected VKB file: %1").arg(package), MessageInformation);
     }
     m_controller->SetCommonInfo(package, image);
 }
@@ -214,10 +214,10 @@ bool CSelDownFileDlg::StartVerification()
     return true;
 }
 
-void CSelDownFileDlg::AddLogLine(const QString& text, int kind)
+void CSelDownFileDlg::AddLogLine(const QString& text, MessageLevel level)
 {
     const int row = m_log->InsertItem(m_log->rowCount(), text);
-    m_log->SetCellImage(row, 0, kind == 0 || kind == 1 ? kind : 2);
+    m_log->SetCellImage(row, 0, shownLevel(level));
     m_log->scrollToItem(m_log->item(row, 0));
 }
 

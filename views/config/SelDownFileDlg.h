@@ -1,4 +1,5 @@
 #pragma once
+#include "common/MessageLevel.h"
 #include "config/PublicFunction.h"
 #include "config/XMLConfig.h"
 #include "widgets/CustomFont.h"
@@ -33,8 +34,8 @@ public:
     // Asks the controller to verify the stored package. False when the session
     // could not start: the dialog then stays usable and the log says why.
     bool StartVerification();
-    // Kind 0 and 1 show their own picture; any other kind shows picture 2.
-    void AddLogLine(const QString& text, int kind);
+    // The row's picture is the level's (shownLevel).
+    void AddLogLine(const QString& text, MessageLevel level);
     // Runs the text-change rule for the package edit, then for the image edit.
     void ReevaluateEdits();
     void EnableBrowse(bool enabled);

@@ -40,7 +40,7 @@ bool CMessageLoggerDlg::Create(QWidget* parent)
     setAccessibleName(g_nLanguage == 1 ? QStringLiteral("Message Logger") : QStringLiteral("下载消息记录"));
     for (int cell = 0; cell < kCellCount; ++cell)
         m_pages[cell]->setAccessibleName(pageName(cell));
-    m_model.setLogFunction([](const QString& text, int level) {
+    m_model.setLogFunction([](const QString& text, MessageLevel level) {
         if (DownloadController* controller = DownloadController::Existing())
             controller->LogMessage(text, level);
     });
