@@ -3,8 +3,8 @@
 // the first and the last 100,000 rows and the memory each row takes: a long shift
 // of messages must cost the same per row at its end and stay small.
 #include "download/DownloadController.h"
-#include "download/relays/IMainFrame.h"
 #include "platform/ScopedOverride.h"
+#include "tests/support/PaneFrame.h"
 #include "views/GeneralMessageModel.h"
 #include "views/ZARVPromptWnd.h"
 
@@ -22,23 +22,6 @@ constexpr int kRows = 1'000'000;
 constexpr int kStretch = 100'000;
 // The event loop runs between bursts, as it does between engine reports.
 constexpr int kBurst = 100;
-
-// Hands the controller the prompt window and nothing else.
-class PromptOnly final : public IMainFrame {
-public:
-    explicit PromptOnly(CZARVPromptWnd& prompt) : m_prompt(prompt) {}
-    IMainFrameCommands* commands() override { return nullptr; }
-    IPromptList* promptList() override { return &m_prompt; }
-    ICellPages* cellPages() override { return nullptr; }
-    ICellGrid* cellGrid() override { return nullptr; }
-    IProgressWindow* progressWindow() override { return nullptr; }
-    ISettingsView* settingsView() override { return nullptr; }
-    ICommonSettingsPage* commonSettingsPage() override { return nullptr; }
-    IConfigDialog* configDialogIfOpen() override { return nullptr; }
-
-private:
-    CZARVPromptWnd& m_prompt;
-};
 
 qint64 residentBytes()
 {
@@ -90,7 +73,8 @@ int main(int argc, char** argv)
     CZARVPromptWnd prompt;
     prompt.resize(1280, 300);
     prompt.show();
-    PromptOnly frame(prompt);
+    // The prompt window and nothing else.
+    PaneFrame frame({.promptList = &prompt});
     ScopedOverride registration(DownloadController::mainFrameSlot(), &frame);
     DownloadController& controller = DownloadController::Instance();
     QCoreApplication::processEvents();

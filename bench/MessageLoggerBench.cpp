@@ -6,10 +6,10 @@
 //   3. the same through the controller's CellMessage to the message logger page
 //      on show, with the event loop run after every block as the program runs it.
 #include "download/DownloadController.h"
-#include "download/relays/IMainFrame.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/ScopedOverride.h"
 #include "records/MessageLoggerModel.h"
+#include "tests/support/PaneFrame.h"
 #include "views/records/MessageLoggerDlg.h"
 
 #include <QApplication>
@@ -34,26 +34,6 @@ const QString kRecord = QStringLiteral("Attribute_Item=some value");
 
 using AppendLine = std::function<void(int index)>;
 using AfterBlock = std::function<void()>;
-
-// A main frame with nothing but the cell pages.
-class PagesOnlyFrame : public IMainFrame {
-public:
-    explicit PagesOnlyFrame(ICellPages* pages)
-        : m_pages(pages)
-    {
-    }
-    IMainFrameCommands* commands() override { return nullptr; }
-    IPromptList* promptList() override { return nullptr; }
-    ICellPages* cellPages() override { return m_pages; }
-    ICellGrid* cellGrid() override { return nullptr; }
-    IProgressWindow* progressWindow() override { return nullptr; }
-    ISettingsView* settingsView() override { return nullptr; }
-    ICommonSettingsPage* commonSettingsPage() override { return nullptr; }
-    IConfigDialog* configDialogIfOpen() override { return nullptr; }
-
-private:
-    ICellPages* m_pages;
-};
 
 struct RunFigures {
     double firstNanoseconds = 0;
@@ -132,7 +112,8 @@ void shownLinesThroughTheControllerToThePageOnShow()
     logger.resize(900, 400);
     logger.show();
     logger.Model().ShowPage(3);
-    PagesOnlyFrame frame(&logger.Model());
+    // Nothing but the cell pages.
+    PaneFrame frame({.cellPages = &logger.Model()});
     RunFigures figures;
     {
         ScopedOverride registration(DownloadController::mainFrameSlot(), &frame);

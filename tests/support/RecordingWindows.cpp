@@ -44,7 +44,14 @@ QStringList arguments(const QString& entry, int count)
 } // namespace
 
 RecordingWindows::RecordingWindows(Mode mode)
-    : m_thread(std::this_thread::get_id())
+    : PaneFrame({.commands = this,
+                 .promptList = this,
+                 .cellPages = this,
+                 .cellGrid = this,
+                 .progressWindow = this,
+                 .settingsView = this,
+                 .commonSettingsPage = this})
+    , m_thread(std::this_thread::get_id())
     , m_mode(mode)
 {
 }

@@ -3,11 +3,11 @@
 #include "download/relays/ICellPages.h"
 #include "download/relays/ICommonSettingsPage.h"
 #include "download/relays/IConfigDialog.h"
-#include "download/relays/IMainFrame.h"
 #include "download/relays/IMainFrameCommands.h"
 #include "download/relays/IProgressWindow.h"
 #include "download/relays/IPromptList.h"
 #include "download/relays/ISettingsView.h"
+#include "tests/support/PaneFrame.h"
 
 #include <QStringList>
 
@@ -17,7 +17,7 @@
 // one journal ("ShowCellStatus(2, 1)"), so a test sees what reached the windows
 // and in which order. Cell lines carry their colour type. A call that arrives on
 // another thread than the one that made the object is counted, not journalled.
-class RecordingWindows : public IMainFrame,
+class RecordingWindows : public PaneFrame,
                          public IMainFrameCommands,
                          public IPromptList,
                          public ICellPages,
@@ -47,13 +47,6 @@ public:
     // The text of every line sent to the cell with this colour type (any type for -1).
     QStringList cellLines(int cell, int colourType = -1) const;
 
-    IMainFrameCommands* commands() override { return this; }
-    IPromptList* promptList() override { return this; }
-    ICellPages* cellPages() override { return this; }
-    ICellGrid* cellGrid() override { return this; }
-    IProgressWindow* progressWindow() override { return this; }
-    ISettingsView* settingsView() override { return this; }
-    ICommonSettingsPage* commonSettingsPage() override { return this; }
     IConfigDialog* configDialogIfOpen() override { return configDialogOpen ? this : nullptr; }
 
     void SetCommandsEnabled(bool enabled) override;
