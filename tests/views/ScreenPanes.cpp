@@ -20,37 +20,17 @@ ScreenPanes::ScreenPanes()
     if (!settings->Create(this))
         qFatal("the settings view could not be made");
     resize(1280, 640);
-    m_registration.emplace(DownloadController::mainFrameSlot(), this);
+    m_frame.emplace(PaneFrame::Panes{.promptList = prompt,
+                                     .cellPages = &settings->GetMessageLoggerPage()->Model(),
+                                     .cellGrid = grid,
+                                     .progressWindow = progress,
+                                     .settingsView = settings});
+    m_registration.emplace(DownloadController::mainFrameSlot(), &*m_frame);
 }
 
 ScreenPanes::~ScreenPanes()
 {
     m_registration.reset();
-}
-
-IPromptList* ScreenPanes::promptList()
-{
-    return prompt;
-}
-
-ICellPages* ScreenPanes::cellPages()
-{
-    return &settings->GetMessageLoggerPage()->Model();
-}
-
-ICellGrid* ScreenPanes::cellGrid()
-{
-    return grid;
-}
-
-IProgressWindow* ScreenPanes::progressWindow()
-{
-    return progress;
-}
-
-ISettingsView* ScreenPanes::settingsView()
-{
-    return settings;
 }
 
 void ScreenPanes::resizeEvent(QResizeEvent*)

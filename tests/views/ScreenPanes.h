@@ -1,7 +1,6 @@
 #pragma once
-#include "download/relays/IMainFrame.h"
-#include "download/relays/ISettingsView.h"
 #include "platform/ScopedOverride.h"
+#include "tests/support/PaneFrame.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -16,7 +15,7 @@ class CZARVPromptWnd;
 // The real cell grid, progress window, settings view and prompt window in one
 // window that hands them to the download controller as the main frame does.
 // The cell pages are the message logger page's model, as the main frame hands them out.
-class ScreenPanes : public QWidget, public IMainFrame {
+class ScreenPanes : public QWidget {
 public:
     ScreenPanes();
     ~ScreenPanes() override;
@@ -26,19 +25,11 @@ public:
     CDownloadSettingsView* settings;
     CZARVPromptWnd* prompt;
 
-    IMainFrameCommands* commands() override { return nullptr; }
-    IPromptList* promptList() override;
-    ICellPages* cellPages() override;
-    ICellGrid* cellGrid() override;
-    IProgressWindow* progressWindow() override;
-    ISettingsView* settingsView() override;
-    ICommonSettingsPage* commonSettingsPage() override { return nullptr; }
-    IConfigDialog* configDialogIfOpen() override { return nullptr; }
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    std::optional<PaneFrame> m_frame;
     std::optional<ScopedOverride<IMainFrame*>> m_registration;
 };
 
