@@ -3,13 +3,8 @@
 #include "common/CellLinkState.h"
 #include "common/LineColour.h"
 #include "common/ProcessGlobals.h"
-#include "config/UserConfig.h"
-#include "config/XMLConfig.h"
 #include "download/EngineBinding.h"
-#include "download/PackageHeader.h"
 #include "platform/Clock.h"
-
-#include <QFileInfo>
 
 #include <memory>
 #include <utility>
@@ -19,19 +14,6 @@ namespace {
 std::unique_ptr<DownloadController> controller;
 
 constexpr int kEnterAndLeaveDelayMilliseconds = 1000;
-
-// The configuration dialog's log says plainly why the chosen file was refused.
-QString PackageRefusal(const QString& path)
-{
-    if (path.isEmpty())
-        return QStringLiteral("No VKB file has been chosen.");
-    const QFileInfo file(path);
-    if (!file.exists())
-        return QStringLiteral("The VKB file does not exist: %1").arg(path);
-    if (!file.isFile() || !file.isReadable())
-        return QStringLiteral("The VKB file cannot be read: %1").arg(path);
-    return QStringLiteral("The file is not a VKB package (its header names no phone model): %1").arg(path);
-}
 
 } // namespace
 
@@ -83,29 +65,23 @@ bool DownloadController::BindWindows()
 
 int DownloadController::StartSession(int mode)
 {
-    const int32_t role = g_nUserRole;
-    if (role < 1 || role > 4)
+    if (!m_session.takeRole(g_nUserRole))
         return 0;
-    m_role = role;
-    if (role == 1 || role == 2)
-        m_oneShot = false;
-
-    readSessionPaths();
-    if (m_packagePath.isEmpty() || !ReadPackageModel(m_packagePath, m_modelName)) {
+    if (!m_session.readPackage()) {
         LogMessage(QStringLiteral("Could not find the VKB file path in UserConfig.xml!"), MessageError);
-        ConfigMessage(PackageRefusal(m_packagePath), MessageError);
+        ConfigMessage(m_session.packageRefusal(), MessageError);
         return 0;
     }
-    m_mode = mode;
+    m_session.setMode(mode);
     if (m_leaving != Leaving::Waiting)
         m_leaving = Leaving::NotAsked;
     m_cells.disconnectAll();
     SetCommandsEnabled(false);
-    m_verified = false;
+    m_session.setVerified(false);
     BindWindows();
 
     EngineBinding& engine = EngineBinding::instance();
-    if (!engine.BindEngine({m_packagePath, m_imagePath, m_role, m_options})) {
+    if (!engine.BindEngine({packagePath(), imagePath(), role(), options()})) {
         LogMessage(engine.lastError(), MessageError);
         ConfigMessage(engine.lastError(), MessageError);
         // Left disabled, the frame could neither retry nor close.
@@ -119,23 +95,6 @@ int DownloadController::StartSession(int mode)
     }
     engine.InitDownloadObj();
     return StartVerificationWorker() ? 1 : 0;
-}
-
-// Empty or missing values keep the previous paths; the accessor's error texts are
-// not shown.
-void DownloadController::readSessionPaths()
-{
-    CXMLConfig config;
-    QString error;
-    if (config.LoadFile(UserConfigPath(), error)) {
-        QString value;
-        if (config.GetItemValue(QStringLiteral("VKB_PATH"), value, error) && !value.isEmpty())
-            m_packagePath = value;
-        value.clear();
-        if (config.GetItemValue(QStringLiteral("GPS_PATH"), value, error) && !value.isEmpty())
-            m_imagePath = value;
-    }
-    config.CloseFile();
 }
 
 bool DownloadController::StartVerificationWorker()
@@ -180,7 +139,7 @@ void DownloadController::EnterDownloadMode()
     EngineBinding& engine = EngineBinding::instance();
     const bool commandLine = IsCommandLineMode();
     const bool admitted = engine.enterDownloadMode([this, commandLine] {
-        if (!m_verified && !commandLine)
+        if (!m_session.isVerified() && !commandLine)
             return false;
         m_userInterface.run([this] {
             LogMessage(QStringLiteral("Entering download mode..."), MessageInformation);
@@ -200,7 +159,7 @@ void DownloadController::EnterDownloadMode()
 void DownloadController::OnStartPressed()
 {
     m_cells.resetRunStates();
-    if (m_verified)
+    if (m_session.isVerified())
         StartDownloadWorker();
     else
         StartSession(1);
@@ -241,7 +200,7 @@ void DownloadController::StopEngineNow()
 
 void DownloadController::SetOptions(const DownloadOptions& options)
 {
-    m_options = options;
+    m_session.setOptions(options);
 }
 
 void DownloadController::LogMessage(const QString& text, MessageLevel level)
@@ -252,7 +211,7 @@ void DownloadController::LogMessage(const QString& text, MessageLevel level)
 void DownloadController::WriteCellRecords(int cell, bool passed)
 {
     if (CellStates::isCell(cell))
-        m_relays.WriteCellRecords(cell, m_modelName, passed);
+        m_relays.WriteCellRecords(cell, m_session.modelName(), passed);
 }
 
 void DownloadController::ClearCell(int cell)
@@ -387,7 +346,7 @@ void DownloadController::VerificationReported(int status, int kind, const QStrin
         return;
     m_relays.SetCommonRow(1, text);
     SetConfigEnabled(true);
-    m_verified = true;
+    m_session.setVerified(true);
     SetCommandsEnabled(true);
     CloseConfig();
     if (Mode() != 0) {

@@ -3,6 +3,7 @@
 #include "common/LineColour.h"
 #include "common/MessageLevel.h"
 #include "download/CellStates.h"
+#include "download/DownloadSession.h"
 #include "download/EngineEventHandler.h"
 #include "download/UserInterfaceThread.h"
 #include "download/WindowRelays.h"
@@ -10,7 +11,6 @@
 
 #include <QString>
 
-#include <atomic>
 #include <memory>
 
 class IMainFrame;
@@ -46,7 +46,7 @@ public:
     // left, adds nothing.
     void OnStopPressed();
     void SetOptions(const DownloadOptions& options);
-    int Mode() const { return m_mode; }
+    int Mode() const { return m_session.mode(); }
     bool BindWindows();
 
     // Relays to the windows.
@@ -74,13 +74,13 @@ public:
     void CellTiming(int cell, int state);
     void VerificationReported(int status, int kind, const QString& text);
 
-    bool isVerified() const { return m_verified.load(); }
-    bool isOneShot() const { return m_oneShot; }
-    int role() const { return m_role; }
-    const QString& packagePath() const { return m_packagePath; }
-    const QString& imagePath() const { return m_imagePath; }
-    const QString& modelName() const { return m_modelName; }
-    const DownloadOptions& options() const { return m_options; }
+    bool isVerified() const { return m_session.isVerified(); }
+    bool isOneShot() const { return m_session.isOneShot(); }
+    int role() const { return m_session.role(); }
+    const QString& packagePath() const { return m_session.packagePath(); }
+    const QString& imagePath() const { return m_session.imagePath(); }
+    const QString& modelName() const { return m_session.modelName(); }
+    const DownloadOptions& options() const { return m_session.options(); }
     int cellRunState(int cell) const;
     int cellLinkState(int cell) const;
 
@@ -89,7 +89,6 @@ private:
     ~DownloadController();
     friend struct std::default_delete<DownloadController>;
 
-    void readSessionPaths();
     bool StartVerificationWorker();
     void StartDownloadWorker();
     void ReportWorkerNotStarted();
@@ -101,19 +100,12 @@ private:
     UserInterfaceThread m_userInterface;
     WindowRelays m_relays;
 
-    int m_mode = 0;
-    int m_role = 1;
-    QString m_packagePath;
-    QString m_imagePath;
-    QString m_modelName;
-    DownloadOptions m_options;
-    bool m_oneShot = true;
+    DownloadSession m_session;
     // Where leaving download mode stands: a Stop opens the wait, the timer ends it.
     enum class Leaving { NotAsked, Waiting, Done };
     Leaving m_leaving = Leaving::NotAsked;
     // A download worker asked for during the wait starts once the engine was stopped.
     bool m_startAfterStop = false;
-    std::atomic<bool> m_verified{false};
 
     CellStates m_cells;
 };
