@@ -1,19 +1,12 @@
 #include "download/DownloadController.h"
 
 #include "common/CellLinkState.h"
-#include "common/LineColour.h"
 #include "common/ProcessGlobals.h"
 #include "download/EngineBinding.h"
-#include "platform/Clock.h"
-
-#include <memory>
-#include <utility>
 
 namespace {
 
 std::unique_ptr<DownloadController> controller;
-
-constexpr int kEnterAndLeaveDelayMilliseconds = 1000;
 
 } // namespace
 
@@ -34,8 +27,7 @@ void DownloadController::ReleaseEngine()
     if (!controller)
         return;
     // A Stop still waiting for its second reaches the engine before the release.
-    if (controller->m_leaving == Leaving::Waiting)
-        controller->StopEngineNow();
+    controller->m_workers.StopNowIfWaiting();
     EngineBinding::instance().ReleaseEngine();
     controller.reset();
 }
@@ -53,6 +45,7 @@ DownloadController::DownloadController()
     : m_handler(*this)
     , m_userInterface(m_handler)
     , m_relays(mainFrameSlot(), m_handler, m_userInterface)
+    , m_workers(m_session, m_cells, m_relays, m_userInterface)
 {
 }
 
@@ -73,8 +66,7 @@ int DownloadController::StartSession(int mode)
         return 0;
     }
     m_session.setMode(mode);
-    if (m_leaving != Leaving::Waiting)
-        m_leaving = Leaving::NotAsked;
+    m_workers.sessionStarted();
     m_cells.disconnectAll();
     SetCommandsEnabled(false);
     m_session.setVerified(false);
@@ -89,113 +81,27 @@ int DownloadController::StartSession(int mode)
         return 0;
     }
     if (IsCommandLineMode()) {
-        StartDownloadWorker();
+        m_workers.StartDownloadWorker();
         SetCommandsEnabled(true);
         return 1;
     }
     engine.InitDownloadObj();
-    return StartVerificationWorker() ? 1 : 0;
-}
-
-bool DownloadController::StartVerificationWorker()
-{
-    const bool started = EngineBinding::instance().startWorker([] {
-        EngineBinding& engine = EngineBinding::instance();
-        if (engine.enterUnlessReleasing(nullptr))
-            engine.VerifyDataofVKB();
-    });
-    if (!started)
-        ReportWorkerNotStarted();
-    return started;
-}
-
-// A faulty engine may report a passed verification any number of times, and
-// Start may be pressed in download mode: one download worker at a time.
-void DownloadController::StartDownloadWorker()
-{
-    if (m_leaving == Leaving::Waiting) {
-        m_startAfterStop = true;
-        return;
-    }
-    m_leaving = Leaving::NotAsked;
-    const auto start = EngineBinding::instance().startDownloadWorker([this] {
-        Clock::instance().sleep(kEnterAndLeaveDelayMilliseconds);
-        EnterDownloadMode();
-    });
-    if (start == EngineBinding::DownloadWorkerStart::Failed)
-        ReportWorkerNotStarted();
-}
-
-void DownloadController::ReportWorkerNotStarted()
-{
-    LogMessage(EngineBinding::instance().lastError(), MessageError);
-    SetCommandsEnabled(true);
-}
-
-// Runs on the download worker. Once the worker is admitted it touches nothing of
-// the controller: the controller may be gone by the time the engine returns.
-void DownloadController::EnterDownloadMode()
-{
-    EngineBinding& engine = EngineBinding::instance();
-    const bool commandLine = IsCommandLineMode();
-    const bool admitted = engine.enterDownloadMode([this, commandLine] {
-        if (!m_session.isVerified() && !commandLine)
-            return false;
-        m_userInterface.run([this] {
-            LogMessage(QStringLiteral("Entering download mode..."), MessageInformation);
-            SetFrameCommands(false);
-            m_cells.resetProgress();
-        });
-        return true;
-    });
-    if (!admitted)
-        return;
-    if (commandLine)
-        engine.DownloadCommandline();
-    else
-        engine.DownloadRun();
+    return m_workers.StartVerificationWorker() ? 1 : 0;
 }
 
 void DownloadController::OnStartPressed()
 {
     m_cells.resetRunStates();
     if (m_session.isVerified())
-        StartDownloadWorker();
+        m_workers.StartDownloadWorker();
     else
         StartSession(1);
 }
 
-// The engine gets its second before DownloadStop as it always did, but by a
-// timer: finished cells press Stop one after another, and each used to freeze the
-// window for that second.
 void DownloadController::OnStopPressed()
 {
     SetFrameCommands(true);
-    // A worker still in its wait must not enter download mode after this Stop,
-    // nor may a Start pressed during Stop's own wait.
-    EngineBinding::instance().closeDownloadEntry();
-    m_startAfterStop = false;
-    if (!EngineBinding::instance().isLoaded() || m_leaving != Leaving::NotAsked)
-        return;
-    m_leaving = Leaving::Waiting;
-    LogMessage(QStringLiteral("Exit download mode..."), MessageInformation);
-    Clock::instance().singleShot(kEnterAndLeaveDelayMilliseconds, &m_handler, [this] { FinishStop(); });
-}
-
-void DownloadController::FinishStop()
-{
-    if (m_leaving != Leaving::Waiting)
-        return;
-    StopEngineNow();
-    m_relays.DownloadModeLeft();
-    if (std::exchange(m_startAfterStop, false))
-        StartDownloadWorker();
-}
-
-void DownloadController::StopEngineNow()
-{
-    m_leaving = Leaving::Done;
-    EngineBinding::instance().DownloadStop();
+    m_workers.LeaveDownloadMode();
 }
 
 void DownloadController::SetOptions(const DownloadOptions& options)
@@ -213,7 +119,6 @@ void DownloadController::WriteCellRecords(int cell, bool passed)
     if (CellStates::isCell(cell))
         m_relays.WriteCellRecords(cell, m_session.modelName(), passed);
 }
-
 void DownloadController::ClearCell(int cell)
 {
     if (CellStates::isCell(cell))
@@ -351,16 +256,7 @@ void DownloadController::VerificationReported(int status, int kind, const QStrin
     CloseConfig();
     if (Mode() != 0) {
         SetStopEnabled(true);
-        StartDownloadWorker();
+        m_workers.StartDownloadWorker();
     }
 }
 
-int DownloadController::cellRunState(int cell) const
-{
-    return m_cells.runState(cell);
-}
-
-int DownloadController::cellLinkState(int cell) const
-{
-    return m_cells.linkState(cell);
-}

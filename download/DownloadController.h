@@ -5,6 +5,7 @@
 #include "download/CellStates.h"
 #include "download/DownloadSession.h"
 #include "download/EngineEventHandler.h"
+#include "download/SessionWorkers.h"
 #include "download/UserInterfaceThread.h"
 #include "download/WindowRelays.h"
 #include "platform/Slot.h"
@@ -15,11 +16,12 @@
 
 class IMainFrame;
 
-// The one owner of the download state: the session's package, image, model, role
-// and options, the verified and one-shot flags, the eight cells, and the workers
-// that call into the engine. It is also the only way the logic reaches the
-// windows: every relay goes to a pane the main frame hands out and does nothing
-// while that pane is not there.
+// The one owner of the download state and the only way the logic reaches the
+// windows. It keeps the operations the windows, the event dispatch and the tests
+// call, and hands each to the part that owns the duty: the session's settings
+// (DownloadSession), its workers and Stop (SessionWorkers), the eight cells
+// (CellStates) and the relays to the windows (WindowRelays). What is left here
+// are the decisions that join those parts.
 class DownloadController {
 public:
     static constexpr int kCellCount = CellStates::kCellCount;
@@ -81,31 +83,18 @@ public:
     const QString& imagePath() const { return m_session.imagePath(); }
     const QString& modelName() const { return m_session.modelName(); }
     const DownloadOptions& options() const { return m_session.options(); }
-    int cellRunState(int cell) const;
-    int cellLinkState(int cell) const;
+    int cellRunState(int cell) const { return m_cells.runState(cell); }
+    int cellLinkState(int cell) const { return m_cells.linkState(cell); }
 
 private:
     DownloadController();
     ~DownloadController();
     friend struct std::default_delete<DownloadController>;
 
-    bool StartVerificationWorker();
-    void StartDownloadWorker();
-    void ReportWorkerNotStarted();
-    void EnterDownloadMode();
-    void FinishStop();
-    void StopEngineNow();
-
     EngineEventHandler m_handler; // also the context of work handed to the user-interface thread
     UserInterfaceThread m_userInterface;
     WindowRelays m_relays;
-
     DownloadSession m_session;
-    // Where leaving download mode stands: a Stop opens the wait, the timer ends it.
-    enum class Leaving { NotAsked, Waiting, Done };
-    Leaving m_leaving = Leaving::NotAsked;
-    // A download worker asked for during the wait starts once the engine was stopped.
-    bool m_startAfterStop = false;
-
     CellStates m_cells;
+    SessionWorkers m_workers;
 };

@@ -1,0 +1,45 @@
+#pragma once
+
+class CellStates;
+class DownloadSession;
+class UserInterfaceThread;
+class WindowRelays;
+
+// The session's two workers and the way out of download mode. The verification
+// worker only verifies. The download worker waits its second, enters download
+// mode once the package is verified and stays in the engine while download mode
+// lasts; one at a time. Stop gives the engine its second before DownloadStop by a
+// timer, not by freezing the windows, and a download worker asked for during that
+// second is handed over to start once the engine was stopped.
+class SessionWorkers {
+public:
+    SessionWorkers(const DownloadSession& session, CellStates& cells, WindowRelays& relays,
+                   UserInterfaceThread& userInterface);
+
+    // A new session forgets a Stop that has reached the engine, not one still waiting.
+    void sessionStarted();
+    bool StartVerificationWorker();
+    void StartDownloadWorker();
+    // Without blocking: logs "Exit download mode..." and a second later stops the
+    // engine. A Stop while one is waiting, or after download mode was left, adds nothing.
+    void LeaveDownloadMode();
+    // A Stop still waiting for its second reaches the engine now.
+    void StopNowIfWaiting();
+
+private:
+    void ReportWorkerNotStarted();
+    void EnterDownloadMode();
+    void FinishStop();
+    void StopEngineNow();
+
+    const DownloadSession& m_session;
+    CellStates& m_cells;
+    WindowRelays& m_relays;
+    UserInterfaceThread& m_userInterface;
+
+    // Where leaving download mode stands: a Stop opens the wait, the timer ends it.
+    enum class Leaving { NotAsked, Waiting, Done };
+    Leaving m_leaving = Leaving::NotAsked;
+    // A download worker asked for during the wait starts once the engine was stopped.
+    bool m_startAfterStop = false;
+};
