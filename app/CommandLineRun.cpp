@@ -81,8 +81,8 @@ void CommandLineRun::Finish(const DownloadController* controller)
     bool passed = false;
     bool failed = false;
     for (int cell = 0; controller && cell < DownloadController::kCellCount; ++cell) {
-        passed = passed || controller->cellRunState(cell) == 2;
-        failed = failed || controller->cellRunState(cell) == 3;
+        passed = passed || controller->cellRunState(cell) == CellPassed;
+        failed = failed || controller->cellRunState(cell) == CellFailed;
     }
     processExitStatus = failed ? Failed : passed ? Passed : NoFinishedCell;
 }

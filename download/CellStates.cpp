@@ -54,7 +54,7 @@ void CellStates::disconnectAll()
 
 void CellStates::resetRunStates()
 {
-    m_runState.fill(0);
+    m_runState.fill(CellIdle);
 }
 
 void CellStates::resetProgress()
@@ -62,19 +62,19 @@ void CellStates::resetProgress()
     m_progress.fill(0);
 }
 
-int CellStates::runState(int cell) const
+CellStatus CellStates::runState(int cell) const
 {
-    return isCell(cell) ? m_runState[cell] : 0;
+    return isCell(cell) ? m_runState[cell] : CellIdle;
 }
 
-void CellStates::setRunState(int cell, int state)
+void CellStates::setRunState(int cell, CellStatus state)
 {
     m_runState[cell] = state;
 }
 
 bool CellStates::anyRunning() const
 {
-    return std::find(m_runState.begin(), m_runState.end(), 1) != m_runState.end();
+    return std::find(m_runState.begin(), m_runState.end(), CellRunning) != m_runState.end();
 }
 
 int CellStates::linkState(int cell) const
@@ -100,14 +100,14 @@ void CellStates::setProgress(int cell, int percent)
     m_progress[cell] = percent;
 }
 
-std::vector<CellStates::Line> CellStates::timeCell(int cell, int state)
+std::vector<CellStates::Line> CellStates::timeCell(int cell, CellStatus state)
 {
     const QDateTime now = Clock::instance().now();
-    if (state == 1) {
+    if (state == CellRunning) {
         m_startTime[cell] = now;
         return {};
     }
-    if (state != 2 && state != 3)
+    if (state != CellPassed && state != CellFailed)
         return {};
     // A cell that finishes without having been seen to start took no time.
     const QDateTime start = m_startTime[cell].isValid() ? m_startTime[cell] : now;

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/CellStatus.h"
 #include "common/LineColour.h"
 
 #include <QDateTime>
@@ -24,8 +25,8 @@ public:
 
     // The readers answer for any index, with the idle value outside 0 to 7; the
     // writers take a valid cell.
-    int runState(int cell) const;
-    void setRunState(int cell, int state);
+    CellStatus runState(int cell) const;
+    void setRunState(int cell, CellStatus state);
     bool anyRunning() const;
     int linkState(int cell) const;
     // False when the cell already had that link.
@@ -37,13 +38,13 @@ public:
         QString text;
         LineColour colour;
     };
-    // State 1 takes the cell's start time now. States 2 and 3 (finished) give the
-    // record lines of start, finish and spent time, then the elapsed-time line;
+    // Running takes the cell's start time now. Passed and failed (finished) give
+    // the record lines of start, finish and spent time, then the elapsed-time line;
     // other states give nothing.
-    std::vector<Line> timeCell(int cell, int state);
+    std::vector<Line> timeCell(int cell, CellStatus state);
 
 private:
-    std::array<int, kCellCount> m_runState{};
+    std::array<CellStatus, kCellCount> m_runState{};
     std::array<int, kCellCount> m_linkState{};
     std::array<int, kCellCount> m_progress{};
     std::array<QDateTime, kCellCount> m_startTime{};

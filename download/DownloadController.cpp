@@ -189,7 +189,7 @@ void DownloadController::CellMessage(int cell, const QString& text, LineColour c
     m_relays.CellMessage(cell, text, colourType);
 }
 
-void DownloadController::SetCellRunState(int cell, int state)
+void DownloadController::SetCellRunState(int cell, CellStatus state)
 {
     if (!CellStates::isCell(cell))
         return;
@@ -200,7 +200,7 @@ void DownloadController::SetCellRunState(int cell, int state)
     CellTiming(cell, state);
 }
 
-void DownloadController::UpdateCellProgress(int cell, int percent, int state, int force)
+void DownloadController::UpdateCellProgress(int cell, int percent, CellStatus state, int force)
 {
     if (!CellStates::isCell(cell))
         return;
@@ -219,15 +219,15 @@ void DownloadController::SetCellLink(int cell, int link)
         return;
     const QString detects = QStringLiteral("CELL%1 detects device ").arg(cell);
     if (link == CellConnected) {
-        m_relays.ShowCellStatus(cell, 1);
+        m_relays.ShowCellStatus(cell, CellAttached);
         LogMessage(detects + QStringLiteral("connected..."), MessageInformation);
     } else if (link == CellDisconnected) {
-        m_relays.ShowCellStatus(cell, 0);
+        m_relays.ShowCellStatus(cell, CellNoDevice);
         LogMessage(detects + QStringLiteral("disconnected..."), MessageInformation);
     }
 }
 
-void DownloadController::CellTiming(int cell, int state)
+void DownloadController::CellTiming(int cell, CellStatus state)
 {
     if (!CellStates::isCell(cell))
         return;

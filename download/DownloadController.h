@@ -69,11 +69,11 @@ public:
 
     // Per-cell state, driven by the engine's reports.
     void CellMessage(int cell, const QString& text, LineColour colourType);
-    void SetCellRunState(int cell, int state);
-    void UpdateCellProgress(int cell, int percent, int state, int force);
+    void SetCellRunState(int cell, CellStatus state);
+    void UpdateCellProgress(int cell, int percent, CellStatus state, int force);
     int CellProgress(int cell) const;
     void SetCellLink(int cell, int link);
-    void CellTiming(int cell, int state);
+    void CellTiming(int cell, CellStatus state);
     void VerificationReported(int status, int kind, const QString& text);
 
     bool isVerified() const { return m_session.isVerified(); }
@@ -83,7 +83,7 @@ public:
     const QString& imagePath() const { return m_session.imagePath(); }
     const QString& modelName() const { return m_session.modelName(); }
     const DownloadOptions& options() const { return m_session.options(); }
-    int cellRunState(int cell) const { return m_cells.runState(cell); }
+    CellStatus cellRunState(int cell) const { return m_cells.runState(cell); }
     int cellLinkState(int cell) const { return m_cells.linkState(cell); }
 
 private:

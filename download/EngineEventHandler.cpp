@@ -96,7 +96,7 @@ void EngineEventHandler::HandleMessage(const EngineMessageReport& report)
 void EngineEventHandler::HandleProgress(const EngineProgressRecord& record)
 {
     if (const std::optional<int> percent = ShownProgressPercent(record))
-        m_controller.UpdateCellProgress(record.cell, *percent, 1, 0);
+        m_controller.UpdateCellProgress(record.cell, *percent, CellRunning, 0);
 }
 
 void EngineEventHandler::HandleState(const EngineStateRecord& record)
@@ -108,22 +108,22 @@ void EngineEventHandler::HandleState(const EngineStateRecord& record)
     LineColour colour = LineInformation;
     switch (record.state) {
     case 1:
-        m_controller.SetCellRunState(cell, 1);
+        m_controller.SetCellRunState(cell, CellRunning);
         m_controller.CellMessage(cell, QStringLiteral("Download Started..."), LineProgress);
         colour = LineProgress;
         break;
     case 2:
         line += QStringLiteral("Successful!");
         colour = LineSuccess;
-        m_controller.SetCellRunState(cell, 2);
-        m_controller.UpdateCellProgress(cell, 100, 2, 1);
+        m_controller.SetCellRunState(cell, CellPassed);
+        m_controller.UpdateCellProgress(cell, 100, CellPassed, 1);
         break;
     case 3: {
         line += QStringLiteral("Failed!");
         colour = LineError;
         const int reached = m_controller.CellProgress(cell);
-        m_controller.SetCellRunState(cell, 3);
-        m_controller.UpdateCellProgress(cell, reached, 3, 1);
+        m_controller.SetCellRunState(cell, CellFailed);
+        m_controller.UpdateCellProgress(cell, reached, CellFailed, 1);
         break;
     }
     default:

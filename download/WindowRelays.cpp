@@ -97,19 +97,19 @@ void WindowRelays::ShowCellPage(int cell)
         view->SelectPage(1);
 }
 
-void WindowRelays::ShowCellStatus(int cell, int status)
+void WindowRelays::ShowCellStatus(int cell, CellStatus status)
 {
     if (ICellGrid* grid = bound(&Panes::cellGrid))
         grid->ShowCellStatus(cell, status);
 }
 
-void WindowRelays::ShowCellState(int cell, int state)
+void WindowRelays::ShowCellState(int cell, CellStatus state)
 {
     if (IProgressWindow* progress = bound(&Panes::progressWindow))
         progress->ShowCellState(cell, state);
 }
 
-void WindowRelays::ShowCellProgress(int cell, int percent, int state, int force)
+void WindowRelays::ShowCellProgress(int cell, int percent, CellStatus state, int force)
 {
     if (IProgressWindow* progress = bound(&Panes::progressWindow))
         progress->ShowCellProgress(cell, percent, state, force);

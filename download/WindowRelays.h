@@ -1,4 +1,5 @@
 #pragma once
+#include "common/CellStatus.h"
 #include "common/LineColour.h"
 #include "common/MessageLevel.h"
 #include "platform/NamedLock.h"
@@ -42,9 +43,9 @@ public:
     void ShowCellPage(int cell);
 
     // The cell grid and the progress window.
-    void ShowCellStatus(int cell, int status);
-    void ShowCellState(int cell, int state);
-    void ShowCellProgress(int cell, int percent, int state, int force);
+    void ShowCellStatus(int cell, CellStatus status);
+    void ShowCellState(int cell, CellStatus state);
+    void ShowCellProgress(int cell, int percent, CellStatus state, int force);
 
     // The common settings page.
     void SetCommonRow(int row, const QString& text);

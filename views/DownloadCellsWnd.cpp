@@ -35,22 +35,22 @@ void CDownloadCellsWnd::resizeEvent(QResizeEvent* event)
     m_rebar->setGeometry(0, 0, width(), height());
 }
 
-void CDownloadCellsWnd::ShowCellStatus(int cell, int status)
+void CDownloadCellsWnd::ShowCellStatus(int cell, CellStatus status)
 {
     const QString prefix = QStringLiteral("Cell %1: ").arg(cell);
     const int button = kFirstCellCommand + (cell >= 0 && cell < kCellCount ? cell : 0);
     switch (status) {
-    case 0:
+    case CellNoDevice:
         m_toolbar->SetButtonImage(button, kNoDeviceImage);
         break;
-    case 1:
+    case CellAttached:
         m_toolbar->SetButtonImage(button, kRunningImage);
         break;
-    case 2:
+    case CellPassed:
         m_toolbar->SetButtonImage(button, kPassedImage);
         DownloadController::Instance().LogMessage(prefix + QStringLiteral("download all files successful!"), MessageSuccess);
         break;
-    case 3:
+    case CellFailed:
         m_toolbar->SetButtonImage(button, kFailedImage);
         DownloadController::Instance().LogMessage(prefix + QStringLiteral("download files failed!"), MessageError);
         break;

@@ -28,7 +28,7 @@ public:
     explicit CDownloadCellsWnd(QWidget* parent = nullptr);
     ~CDownloadCellsWnd() override;
 
-    void ShowCellStatus(int cell, int status) override;
+    void ShowCellStatus(int cell, CellStatus status) override;
     // Commands 9010 to 9017: the cell's page comes to the front.
     void OnCommand(int commandId);
 

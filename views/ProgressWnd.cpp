@@ -19,9 +19,11 @@ bool IsCell(int cell)
     return cell >= 0 && cell < CProgressWnd::kCellCount;
 }
 
-int ColourForState(int state)
+int ColourForState(CellStatus state)
 {
-    return state == 2 ? ListCtrlEx::ProgressPassed : state == 3 ? ListCtrlEx::ProgressFailed : ListCtrlEx::ProgressRunning;
+    return state == CellPassed ? ListCtrlEx::ProgressPassed
+        : state == CellFailed  ? ListCtrlEx::ProgressFailed
+                               : ListCtrlEx::ProgressRunning;
 }
 
 } // namespace
@@ -85,14 +87,14 @@ void CProgressWnd::resizeEvent(QResizeEvent* event)
     m_list->setColumnWidth(1, qMax(0, m_list->maximumViewportSize().width() - m_list->columnWidth(0)));
 }
 
-void CProgressWnd::ShowCellState(int cell, int state)
+void CProgressWnd::ShowCellState(int cell, CellStatus state)
 {
-    if (!IsCell(cell) || state < 0 || state >= int(kStateBitmaps.size()))
+    if (!IsCell(cell) || state < CellIdle || state > CellFailed)
         return;
     m_list->SetCellImage(cell, 0, state);
 }
 
-void CProgressWnd::ShowCellProgress(int cell, int percent, int state, int force)
+void CProgressWnd::ShowCellProgress(int cell, int percent, CellStatus state, int force)
 {
     if (!IsCell(cell))
         return;

@@ -29,8 +29,8 @@ public:
     explicit CProgressWnd(QWidget* parent = nullptr);
     ~CProgressWnd() override;
 
-    void ShowCellState(int cell, int state) override;
-    void ShowCellProgress(int cell, int percent, int state, int force) override;
+    void ShowCellState(int cell, CellStatus state) override;
+    void ShowCellProgress(int cell, int percent, CellStatus state, int force) override;
 
     ListCtrlEx::CListCtrlEx* List() const { return m_list; }
     QString Caption() const { return m_caption; }

@@ -1,10 +1,11 @@
 #pragma once
+#include "common/CellStatus.h"
 
 // The strip of eight cell buttons.
 class ICellGrid {
 public:
     virtual ~ICellGrid() = default;
 
-    // 0 no device, 1 device attached or download running, 2 passed, 3 failed.
-    virtual void ShowCellStatus(int cell, int status) = 0;
+    // Passed and failed also write the cell's result to the general list.
+    virtual void ShowCellStatus(int cell, CellStatus status) = 0;
 };

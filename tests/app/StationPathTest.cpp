@@ -278,7 +278,7 @@ void StationPathTest::logInConfigureVerifyAndDownload()
     frame.OnCommand(CMainFrame::ID_START);
     QVERIFY(m_messageBoxes.texts().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!frame.IsCommandEnabled(CMainFrame::ID_CONFIG), 10000);
-    auto cellsIn = [&controller](int state) {
+    auto cellsIn = [&controller](CellStatus state) {
         QList<int> cells;
         for (int cell = 0; cell < DownloadController::kCellCount; ++cell)
             if (controller.cellRunState(cell) == state)
@@ -288,12 +288,12 @@ void StationPathTest::logInConfigureVerifyAndDownload()
     const QString dumps = m_program->filePath(QStringLiteral("DownloadScrrenDump"));
     if (role == 4) {
         QTRY_VERIFY_WITH_TIMEOUT(frame.IsCommandEnabled(CMainFrame::ID_CONFIG), 120000);
-        const QList<int> done = cellsIn(2);
+        const QList<int> done = cellsIn(CellPassed);
         QVERIFY2(!done.isEmpty(), "the first finished cell passed");
         QTRY_COMPARE_WITH_TIMEOUT(DumpedCells(FileNamesUnder(dumps), QStringLiteral("SUCCEED")), done, 10000);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(cellsIn(2), passed, 120000);
-        QTRY_COMPARE_WITH_TIMEOUT(cellsIn(3), failed, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(cellsIn(CellPassed), passed, 120000);
+        QTRY_COMPARE_WITH_TIMEOUT(cellsIn(CellFailed), failed, 30000);
         QVERIFY2(!frame.IsCommandEnabled(CMainFrame::ID_CONFIG), "still in download mode");
         QTRY_COMPARE_WITH_TIMEOUT(DumpedCells(FileNamesUnder(dumps), QStringLiteral("SUCCEED")), passed, 10000);
         QCOMPARE(DumpedCells(FileNamesUnder(dumps), QStringLiteral("FAILED")), failed);

@@ -296,7 +296,7 @@ void DownloadSessionTest::stopThenStartDoesNotVerifyAgain()
 
     m_windows->journal.clear();
     pressStart();
-    QCOMPARE(controller().cellRunState(3), 0);
+    QCOMPARE(controller().cellRunState(3), CellIdle);
     waitInDownloadMode(1);
     QCOMPARE(engine().calls(), (QStringList{"InitDownloadObj", "VerifyDataofVKB", "DownloadRun 0", "DownloadStop", "DownloadRun 0"}));
     QVERIFY(m_windows->calls(QStringLiteral("ShowCellStatus")).isEmpty());

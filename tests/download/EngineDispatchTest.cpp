@@ -291,7 +291,7 @@ void EngineDispatchTest::aFinishedCellGetsTimingResultAndRecords()
     expected << QStringLiteral("WriteRecords(4, , %1)").arg(passed ? 1 : 0);
     expected << QStringLiteral("PressStop()"); // one-shot until a session start clears it
     QCOMPARE(m_windows->journal, expected);
-    QCOMPARE(controller().cellRunState(4), finalState);
+    QCOMPARE(controller().cellRunState(4), CellStatus(finalState));
 }
 
 void EngineDispatchTest::timingComparesClockFaces_data()
@@ -345,7 +345,7 @@ void EngineDispatchTest::unknownFileKindsAndStatesGetAPlainLine()
     m_windows->journal.clear();
     state(2, 0, 7);
     QCOMPARE(m_windows->journal, QStringList{"AppendCellMessage(2, Downloading VKB: , 0)"});
-    QCOMPARE(controller().cellRunState(2), 1);
+    QCOMPARE(controller().cellRunState(2), CellRunning);
 }
 
 void EngineDispatchTest::deviceAttachedTwiceLogsConnectedOnce()
@@ -460,11 +460,11 @@ void EngineDispatchTest::relaysWithoutWindowsDoNothing()
     message(-1, 1, QStringLiteral("nobody listens"));
     controller().LogMessage(QStringLiteral("nobody listens"), MessageInformation);
     controller().ShowCellPage(3);
-    controller().SetCellRunState(3, 1);
+    controller().SetCellRunState(3, CellRunning);
     controller().WriteCellRecords(3, true);
     controller().VerificationReported(0, 2, QStringLiteral("ok"));
     QCOMPARE(m_windows->journal, QStringList());
-    QCOMPARE(controller().cellRunState(3), 1);
+    QCOMPARE(controller().cellRunState(3), CellRunning);
     QVERIFY(controller().isVerified());
 }
 

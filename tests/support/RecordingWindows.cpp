@@ -106,8 +106,8 @@ void RecordingWindows::AddRecentPackage(const QString& text, int kind) { note("A
 void RecordingWindows::AddMessage(const QString& text, MessageLevel level) { note("AddMessage", text, level); }
 void RecordingWindows::ShowPage(int cell) { note("ShowPage", cell); }
 void RecordingWindows::ClearCellPage(int cell) { note("ClearCellPage", cell); }
-void RecordingWindows::ShowCellStatus(int cell, int status) { note("ShowCellStatus", cell, status); }
-void RecordingWindows::ShowCellState(int cell, int state) { note("ShowCellState", cell, state); }
+void RecordingWindows::ShowCellStatus(int cell, CellStatus status) { note("ShowCellStatus", cell, status); }
+void RecordingWindows::ShowCellState(int cell, CellStatus state) { note("ShowCellState", cell, state); }
 void RecordingWindows::SelectPage(int index) { note("SelectPage", index); }
 void RecordingWindows::EnableConfigOk(bool enabled) { note("EnableConfigOk", enabled); }
 void RecordingWindows::SetConfigEnabled(bool enabled) { note("SetConfigEnabled", enabled); }
@@ -132,7 +132,7 @@ void RecordingWindows::WriteRecords(int cell, const QString& modelName, bool pas
     note("WriteRecords", cell, modelName, passed);
 }
 
-void RecordingWindows::ShowCellProgress(int cell, int percent, int state, int force)
+void RecordingWindows::ShowCellProgress(int cell, int percent, CellStatus state, int force)
 {
     note("ShowCellProgress", cell, percent, state, force);
 }

@@ -60,9 +60,9 @@ public:
     void ShowPage(int cell) override;
     void ClearCellPage(int cell) override;
     void WriteRecords(int cell, const QString& modelName, bool passed) override;
-    void ShowCellStatus(int cell, int status) override;
-    void ShowCellState(int cell, int state) override;
-    void ShowCellProgress(int cell, int percent, int state, int force) override;
+    void ShowCellStatus(int cell, CellStatus status) override;
+    void ShowCellState(int cell, CellStatus state) override;
+    void ShowCellProgress(int cell, int percent, CellStatus state, int force) override;
     void SelectPage(int index) override;
     bool SetRowValue(int row, const QString& text) override;
     void EnableConfigOk(bool enabled) override;

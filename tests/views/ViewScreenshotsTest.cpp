@@ -33,15 +33,15 @@ void playSession()
     for (int cell : {1, 2, 3, 4, 5, 6})
         controller.SetCellLink(cell, 0);
     for (int cell : {2, 3, 4, 5})
-        controller.SetCellRunState(cell, 1);
-    controller.UpdateCellProgress(2, 35, 1, 0);
-    controller.UpdateCellProgress(3, 80, 1, 0);
-    controller.UpdateCellProgress(4, 98, 1, 0);
-    controller.UpdateCellProgress(5, 57, 1, 0);
-    controller.SetCellRunState(4, 2);
-    controller.UpdateCellProgress(4, 100, 2, 1);
-    controller.SetCellRunState(5, 3);
-    controller.UpdateCellProgress(5, 57, 3, 1);
+        controller.SetCellRunState(cell, CellRunning);
+    controller.UpdateCellProgress(2, 35, CellRunning, 0);
+    controller.UpdateCellProgress(3, 80, CellRunning, 0);
+    controller.UpdateCellProgress(4, 98, CellRunning, 0);
+    controller.UpdateCellProgress(5, 57, CellRunning, 0);
+    controller.SetCellRunState(4, CellPassed);
+    controller.UpdateCellProgress(4, 100, CellPassed, 1);
+    controller.SetCellRunState(5, CellFailed);
+    controller.UpdateCellProgress(5, 57, CellFailed, 1);
     controller.SetCellLink(6, 1);
     controller.LogMessage(QStringLiteral("An error the operator must see"), MessageError);
 }
