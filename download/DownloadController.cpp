@@ -200,7 +200,7 @@ void DownloadController::SetCellRunState(int cell, CellStatus state)
     CellTiming(cell, state);
 }
 
-void DownloadController::UpdateCellProgress(int cell, int percent, CellStatus state, int force)
+void DownloadController::UpdateCellProgress(int cell, int percent, CellStatus state, ProgressForce force)
 {
     if (!CellStates::isCell(cell))
         return;

@@ -2,6 +2,7 @@
 #include "common/DownloadOptions.h"
 #include "common/LineColour.h"
 #include "common/MessageLevel.h"
+#include "common/ProgressForce.h"
 #include "download/CellStates.h"
 #include "download/DownloadSession.h"
 #include "download/EngineEventHandler.h"
@@ -70,7 +71,7 @@ public:
     // Per-cell state, driven by the engine's reports.
     void CellMessage(int cell, const QString& text, LineColour colourType);
     void SetCellRunState(int cell, CellStatus state);
-    void UpdateCellProgress(int cell, int percent, CellStatus state, int force);
+    void UpdateCellProgress(int cell, int percent, CellStatus state, ProgressForce force);
     int CellProgress(int cell) const;
     void SetCellLink(int cell, int link);
     void CellTiming(int cell, CellStatus state);

@@ -96,7 +96,7 @@ void EngineEventHandler::HandleMessage(const EngineMessageReport& report)
 void EngineEventHandler::HandleProgress(const EngineProgressRecord& record)
 {
     if (const std::optional<int> percent = ShownProgressPercent(record))
-        m_controller.UpdateCellProgress(record.cell, *percent, CellRunning, 0);
+        m_controller.UpdateCellProgress(record.cell, *percent, CellRunning, ShowIfChanged);
 }
 
 void EngineEventHandler::HandleState(const EngineStateRecord& record)
@@ -116,14 +116,14 @@ void EngineEventHandler::HandleState(const EngineStateRecord& record)
         line += QStringLiteral("Successful!");
         colour = LineSuccess;
         m_controller.SetCellRunState(cell, CellPassed);
-        m_controller.UpdateCellProgress(cell, 100, CellPassed, 1);
+        m_controller.UpdateCellProgress(cell, 100, CellPassed, ShowForced);
         break;
     case 3: {
         line += QStringLiteral("Failed!");
         colour = LineError;
         const int reached = m_controller.CellProgress(cell);
         m_controller.SetCellRunState(cell, CellFailed);
-        m_controller.UpdateCellProgress(cell, reached, CellFailed, 1);
+        m_controller.UpdateCellProgress(cell, reached, CellFailed, ShowForced);
         break;
     }
     default:

@@ -109,7 +109,7 @@ void WindowRelays::ShowCellState(int cell, CellStatus state)
         progress->ShowCellState(cell, state);
 }
 
-void WindowRelays::ShowCellProgress(int cell, int percent, CellStatus state, int force)
+void WindowRelays::ShowCellProgress(int cell, int percent, CellStatus state, ProgressForce force)
 {
     if (IProgressWindow* progress = bound(&Panes::progressWindow))
         progress->ShowCellProgress(cell, percent, state, force);

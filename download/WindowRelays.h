@@ -2,6 +2,7 @@
 #include "common/CellStatus.h"
 #include "common/LineColour.h"
 #include "common/MessageLevel.h"
+#include "common/ProgressForce.h"
 #include "platform/NamedLock.h"
 #include "platform/Slot.h"
 
@@ -45,7 +46,7 @@ public:
     // The cell grid and the progress window.
     void ShowCellStatus(int cell, CellStatus status);
     void ShowCellState(int cell, CellStatus state);
-    void ShowCellProgress(int cell, int percent, CellStatus state, int force);
+    void ShowCellProgress(int cell, int percent, CellStatus state, ProgressForce force);
 
     // The common settings page.
     void SetCommonRow(int row, const QString& text);

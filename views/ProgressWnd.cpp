@@ -94,11 +94,11 @@ void CProgressWnd::ShowCellState(int cell, CellStatus state)
     m_list->SetCellImage(cell, 0, state);
 }
 
-void CProgressWnd::ShowCellProgress(int cell, int percent, CellStatus state, int force)
+void CProgressWnd::ShowCellProgress(int cell, int percent, CellStatus state, ProgressForce force)
 {
     if (!IsCell(cell))
         return;
-    if (percent == m_lastPercent[size_t(cell)] && force == 0)
+    if (percent == m_lastPercent[size_t(cell)] && force == ShowIfChanged)
         return;
     m_lastPercent[size_t(cell)] = percent;
     // A bar cannot run backwards past empty or beyond full.

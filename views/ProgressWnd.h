@@ -30,7 +30,7 @@ public:
     ~CProgressWnd() override;
 
     void ShowCellState(int cell, CellStatus state) override;
-    void ShowCellProgress(int cell, int percent, CellStatus state, int force) override;
+    void ShowCellProgress(int cell, int percent, CellStatus state, ProgressForce force) override;
 
     ListCtrlEx::CListCtrlEx* List() const { return m_list; }
     QString Caption() const { return m_caption; }

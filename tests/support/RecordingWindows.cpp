@@ -132,7 +132,7 @@ void RecordingWindows::WriteRecords(int cell, const QString& modelName, bool pas
     note("WriteRecords", cell, modelName, passed);
 }
 
-void RecordingWindows::ShowCellProgress(int cell, int percent, CellStatus state, int force)
+void RecordingWindows::ShowCellProgress(int cell, int percent, CellStatus state, ProgressForce force)
 {
     note("ShowCellProgress", cell, percent, state, force);
 }

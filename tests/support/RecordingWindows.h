@@ -62,7 +62,7 @@ public:
     void WriteRecords(int cell, const QString& modelName, bool passed) override;
     void ShowCellStatus(int cell, CellStatus status) override;
     void ShowCellState(int cell, CellStatus state) override;
-    void ShowCellProgress(int cell, int percent, CellStatus state, int force) override;
+    void ShowCellProgress(int cell, int percent, CellStatus state, ProgressForce force) override;
     void SelectPage(int index) override;
     bool SetRowValue(int row, const QString& text) override;
     void EnableConfigOk(bool enabled) override;

@@ -220,18 +220,18 @@ void DownloadScreenTest::repeatedProgressCausesNoRepaint()
     DownloadController& controller = DownloadController::Instance();
     CListCtrlEx* list = m_panes->progress->List();
     PaintCounter counter(list->viewport());
-    controller.UpdateCellProgress(3, 57, CellRunning, 0);
+    controller.UpdateCellProgress(3, 57, CellRunning, ShowIfChanged);
     QTRY_VERIFY(counter.paints > 0);
     QTest::qWait(50);
 
     const int before = counter.paints;
     for (int report = 0; report < 20; ++report)
-        controller.UpdateCellProgress(3, 57, CellRunning, 0);
+        controller.UpdateCellProgress(3, 57, CellRunning, ShowIfChanged);
     QTest::qWait(100);
     QCOMPARE(counter.paints, before);
 
     // The failure at the same percentage is forced and repaints in the failed colour.
-    controller.UpdateCellProgress(3, 57, CellFailed, 1);
+    controller.UpdateCellProgress(3, 57, CellFailed, ShowForced);
     QTRY_VERIFY(counter.paints > before);
     QCOMPARE(list->GetCellInfo(3, 1).progressColour, int(ListCtrlEx::ProgressFailed));
     QCOMPARE(list->GetCellInfo(3, 1).progressPosition, 57u);
@@ -289,20 +289,20 @@ void DownloadScreenTest::progressRulesOutsideTheSession()
     CProgressWnd& progress = *m_panes->progress;
     CListCtrlEx* list = progress.List();
     // The first report is drawn even at 0 %.
-    progress.ShowCellProgress(0, 0, CellRunning, 0);
+    progress.ShowCellProgress(0, 0, CellRunning, ShowIfChanged);
     QCOMPARE(list->GetCellInfo(0, 1).progressColour, int(ListCtrlEx::ProgressRunning));
     progress.ShowCellState(2, CellFailed);
     for (int state : {4, -1})
         progress.ShowCellState(2, CellStatus(state));
     QCOMPARE(list->GetCellInfo(2, 0).image, 3);
-    progress.ShowCellProgress(8, 40, CellRunning, 1);
-    progress.ShowCellProgress(-1, 40, CellRunning, 1);
+    progress.ShowCellProgress(8, 40, CellRunning, ShowForced);
+    progress.ShowCellProgress(-1, 40, CellRunning, ShowForced);
     for (int row = 0; row < 8; ++row)
         QCOMPARE(list->GetCellInfo(row, 1).progressPosition, 0u);
     // A share outside the bar's range is shown at its nearest end, never wrapped round.
-    progress.ShowCellProgress(5, -3, CellRunning, 0);
+    progress.ShowCellProgress(5, -3, CellRunning, ShowIfChanged);
     QCOMPARE(list->GetCellInfo(5, 1).progressPosition, 0u);
-    progress.ShowCellProgress(5, 140, CellRunning, 0);
+    progress.ShowCellProgress(5, 140, CellRunning, ShowIfChanged);
     QCOMPARE(list->GetCellInfo(5, 1).progressPosition, 100u);
 }
 

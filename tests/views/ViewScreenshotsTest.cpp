@@ -34,14 +34,14 @@ void playSession()
         controller.SetCellLink(cell, 0);
     for (int cell : {2, 3, 4, 5})
         controller.SetCellRunState(cell, CellRunning);
-    controller.UpdateCellProgress(2, 35, CellRunning, 0);
-    controller.UpdateCellProgress(3, 80, CellRunning, 0);
-    controller.UpdateCellProgress(4, 98, CellRunning, 0);
-    controller.UpdateCellProgress(5, 57, CellRunning, 0);
+    controller.UpdateCellProgress(2, 35, CellRunning, ShowIfChanged);
+    controller.UpdateCellProgress(3, 80, CellRunning, ShowIfChanged);
+    controller.UpdateCellProgress(4, 98, CellRunning, ShowIfChanged);
+    controller.UpdateCellProgress(5, 57, CellRunning, ShowIfChanged);
     controller.SetCellRunState(4, CellPassed);
-    controller.UpdateCellProgress(4, 100, CellPassed, 1);
+    controller.UpdateCellProgress(4, 100, CellPassed, ShowForced);
     controller.SetCellRunState(5, CellFailed);
-    controller.UpdateCellProgress(5, 57, CellFailed, 1);
+    controller.UpdateCellProgress(5, 57, CellFailed, ShowForced);
     controller.SetCellLink(6, 1);
     controller.LogMessage(QStringLiteral("An error the operator must see"), MessageError);
 }
