@@ -3,6 +3,7 @@
 #include "common/CellLinkState.h"
 #include "common/ProcessGlobals.h"
 #include "download/EngineBinding.h"
+#include "download/relays/ICommonSettingsPage.h"
 
 namespace {
 
@@ -136,10 +137,10 @@ void DownloadController::AddRecentPackage(const QString& text, int kind)
     m_relays.AddRecentPackage(text, kind);
 }
 
-void DownloadController::SetCommonInfo(const QString& text2, const QString& text3)
+void DownloadController::SetCommonInfo(const QString& packagePath, const QString& imagePath)
 {
-    m_relays.SetCommonRow(2, text2);
-    m_relays.SetCommonRow(3, text3);
+    m_relays.SetCommonRow(ICommonSettingsPage::RowPackage, packagePath);
+    m_relays.SetCommonRow(ICommonSettingsPage::RowImage, imagePath);
 }
 
 void DownloadController::EnableConfigOk(bool enabled)
@@ -249,7 +250,7 @@ void DownloadController::VerificationReported(int status, int kind, const QStrin
     ConfigMessage(shown, level);
     if (kind != 2 || status != 0 || IsCommandLineMode())
         return;
-    m_relays.SetCommonRow(1, text);
+    m_relays.SetCommonRow(ICommonSettingsPage::RowDevice, text);
     SetConfigEnabled(true);
     m_session.setVerified(true);
     SetCommandsEnabled(true);

@@ -58,7 +58,7 @@ public:
     void ClearCell(int cell);
     void ShowCellPage(int cell);
     void AddRecentPackage(const QString& text, int kind);
-    void SetCommonInfo(const QString& text2, const QString& text3);
+    void SetCommonInfo(const QString& packagePath, const QString& imagePath);
     void EnableConfigOk(bool enabled);
     void SetConfigEnabled(bool enabled);
     void CloseConfig();

@@ -19,7 +19,6 @@ class CCommonSettingDlg : public QWidget, public ICommonSettingsPage {
 public:
     static constexpr int kListId = 1016;
     static constexpr int kRowCount = 5;
-    enum Row { RowUser = 0, RowDevice = 1, RowPackage = 2, RowImage = 3, RowCatalogueVersion = 4 };
 
     struct BannerColours {
         QColor left;
