@@ -2,6 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/CommandLineRun.h"
+#include "common/DownloadOptionTable.h"
 #include "common/ProcessGlobals.h"
 #include "config/PublicFunction.h"
 #include "config/UserConfig.h"
@@ -62,12 +63,12 @@ std::optional<DownloadOptions> OptionsForRole(DownloadOptions options, int role)
 {
     switch (role) {
     case 1:
-        options.DownLK = options.DownSystem = options.DownUserdata = 1;
+        SetOptionGroup(options, DownloadOptionGroup::Partitions);
         return options;
     case 2:
     case 4:
-        options.CKPhoneName = options.CKeMMC = options.CKFuse = options.CKInstrument = 1;
-        options.DownLK = options.DownSystem = options.DownUserdata = 1;
+        SetOptionGroup(options, DownloadOptionGroup::Checks);
+        SetOptionGroup(options, DownloadOptionGroup::Partitions);
         return options;
     case 3:
         return options;

@@ -1,5 +1,6 @@
 #include "config/UserConfig.h"
 
+#include "common/DownloadOptionTable.h"
 #include "config/OptionText.h"
 #include "config/XMLConfig.h"
 #include "platform/MessageBox.h"
@@ -14,18 +15,20 @@ struct ProfileFlag {
     QString key;
 };
 
-// The keys are spelled as stored: "DownLoadVKB" with a capital L, "DownloadRES" with a small one.
-const std::array<QList<ProfileFlag>, 3> kOptionStrings = {{
-    {{&DownloadOptions::DownLoadVKB, QStringLiteral("DownLoadVKB")},
-     {&DownloadOptions::DownloadRES, QStringLiteral("DownloadRES")}},
-    {{&DownloadOptions::CKPhoneName, QStringLiteral("CKPhoneName")},
-     {&DownloadOptions::CKeMMC, QStringLiteral("CKeMMC")},
-     {&DownloadOptions::CKFuse, QStringLiteral("CKFuse")},
-     {&DownloadOptions::CKInstrument, QStringLiteral("CKInstrument")}},
-    {{&DownloadOptions::DownSystem, QStringLiteral("DownSystem")},
-     {&DownloadOptions::DownUserdata, QStringLiteral("DownUserdata")},
-     {&DownloadOptions::DownLK, QStringLiteral("DownLK")}},
-}};
+// The keys of each option string (files, checks, partitions) in their stored order.
+std::array<QList<ProfileFlag>, 3> OptionStringKeys()
+{
+    std::array<QList<ProfileFlag>, 3> optionStrings;
+    for (const DownloadOptionEntry& entry : kDownloadOptionTable) {
+        QList<ProfileFlag>& flags = optionStrings[size_t(entry.group)];
+        if (flags.size() <= entry.placeInString)
+            flags.resize(entry.placeInString + 1);
+        flags[entry.placeInString] = {entry.member, QString::fromUtf16(entry.key.data(), qsizetype(entry.key.size()))};
+    }
+    return optionStrings;
+}
+
+const std::array<QList<ProfileFlag>, 3> kOptionStrings = OptionStringKeys();
 
 const std::array<QString, 3> kProfileTags = {
     QStringLiteral("DOWNLOAD_RES"), QStringLiteral("DOWNLOAD_CHECK"), QStringLiteral("DOWNLOAD_SUBAREA")};

@@ -1,5 +1,6 @@
 #include "download/EngineBinding.h"
 
+#include "common/DownloadOptionTable.h"
 #include "download/EngineCallbacks.h"
 #include "download/EngineEvent.h"
 #include "download/ProgressShare.h"
@@ -9,8 +10,28 @@
 #include <QDebug>
 
 #include <chrono>
+#include <cstddef>
+#include <cstring>
 #include <system_error>
 #include <thread>
+#include <type_traits>
+
+namespace {
+
+// The engine's block keeps the nine options one after another, in the table's order.
+static_assert(offsetof(EngineParams, DownUserdata) + sizeof(int32_t) - offsetof(EngineParams, DownLoadVKB)
+              == kDownloadOptionTable.size() * sizeof(int32_t));
+static_assert(std::is_standard_layout_v<EngineParams> && std::is_trivially_copyable_v<EngineParams>);
+
+void CopyOptions(const DownloadOptions& options, EngineParams& params)
+{
+    std::array<int32_t, kDownloadOptionTable.size()> flags{};
+    for (size_t flag = 0; flag < flags.size(); ++flag)
+        flags[flag] = options.*kDownloadOptionTable[flag].member;
+    std::memcpy(reinterpret_cast<char*>(&params) + offsetof(EngineParams, DownLoadVKB), flags.data(), sizeof flags);
+}
+
+} // namespace
 
 EngineBinding& EngineBinding::instance()
 {
@@ -56,16 +77,9 @@ void EngineBinding::fillParams(const Session& session)
     m_params.role = session.role;
     m_params.packagePath = m_packagePath.c_str();
     m_params.imagePath = m_imagePath.c_str();
-    const DownloadOptions& options = session.options;
-    m_params.DownLoadVKB = options.DownLoadVKB;
-    m_params.DownloadRES = options.DownloadRES;
-    m_params.CKPhoneName = options.CKPhoneName;
-    m_params.CKeMMC = session.role == 4 ? 0 : options.CKeMMC;
-    m_params.CKFuse = options.CKFuse;
-    m_params.CKInstrument = options.CKInstrument;
-    m_params.DownLK = options.DownLK;
-    m_params.DownSystem = options.DownSystem;
-    m_params.DownUserdata = options.DownUserdata;
+    CopyOptions(session.options, m_params);
+    if (session.role == 4)
+        m_params.CKeMMC = 0;
     m_params.ready = 1;
 }
 

@@ -140,6 +140,9 @@ void EngineBindingTest::fillsTheParameterBlock_data()
     QTest::newRow("role 3, all options") << 3 << allOptions() << 1;
     QTest::newRow("role 4 never checks the eMMC") << 4 << allOptions() << 0;
     QTest::newRow("role 2, no options") << 2 << DownloadOptions() << 0;
+    QTest::newRow("role 1, every other option")
+        << 1 << DownloadOptions{.DownLoadVKB = 1, .CKPhoneName = 1, .CKFuse = 1, .DownLK = 1, .DownUserdata = 1} << 0;
+    QTest::newRow("role 3, only the system partition") << 3 << DownloadOptions{.DownSystem = 1} << 0;
 }
 
 void EngineBindingTest::fillsTheParameterBlock()
@@ -162,8 +165,13 @@ void EngineBindingTest::fillsTheParameterBlock()
     QCOMPARE(block.role, role);
     QCOMPARE(block.ready, 1);
     QCOMPARE(block.DownLoadVKB, options.DownLoadVKB);
+    QCOMPARE(block.DownloadRES, options.DownloadRES);
     QCOMPARE(block.CKPhoneName, options.CKPhoneName);
     QCOMPARE(block.CKeMMC, CKeMMC);
+    QCOMPARE(block.CKFuse, options.CKFuse);
+    QCOMPARE(block.CKInstrument, options.CKInstrument);
+    QCOMPARE(block.DownLK, options.DownLK);
+    QCOMPARE(block.DownSystem, options.DownSystem);
     QCOMPARE(block.DownUserdata, options.DownUserdata);
     QVERIFY(block.onVerify == &OnEngineVerify);
     QVERIFY(block.onDevice == &OnEngineDevice);

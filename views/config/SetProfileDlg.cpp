@@ -1,5 +1,6 @@
 #include "views/config/SetProfileDlg.h"
 
+#include "common/DownloadOptionTable.h"
 #include "common/ProcessGlobals.h"
 #include "config/UserConfig.h"
 #include "download/DownloadController.h"
@@ -28,11 +29,13 @@ constexpr bool Holds(FlagSet set, int index)
     return (set >> index) & 1u;
 }
 
-// The flags by position in the profile's order.
-constexpr std::array<int32_t DownloadOptions::*, kFlagCount> kFlagFields{&DownloadOptions::DownLoadVKB,
-    &DownloadOptions::DownloadRES, &DownloadOptions::CKPhoneName, &DownloadOptions::CKeMMC, &DownloadOptions::CKFuse,
-    &DownloadOptions::CKInstrument, &DownloadOptions::DownLK, &DownloadOptions::DownSystem,
-    &DownloadOptions::DownUserdata};
+// The boxes stand in the options' own order.
+static_assert(kFlagCount == int(kDownloadOptionTable.size()));
+
+constexpr int32_t DownloadOptions::*FlagField(int flag)
+{
+    return kDownloadOptionTable[size_t(flag)].member;
+}
 
 // Positions of the flags shown in each group, as laid out from the top.
 constexpr int kFilesFirst = 0, kFilesCount = 2;
@@ -170,7 +173,7 @@ bool CSetProfileDlg::ApplyByPosition(const QStringList& optionStrings)
         return false;
     for (int flag = 0; flag < kFlagCount; ++flag) {
         if (m_boxes[flag]->isEnabled())
-            m_boxes[flag]->setChecked((*saved).*kFlagFields[flag] != 0);
+            m_boxes[flag]->setChecked((*saved).*FlagField(flag) != 0);
     }
     return true;
 }
@@ -189,9 +192,9 @@ void CSetProfileDlg::SaveProfilePage()
     const RoleRule& rule = RuleForRole(g_nUserRole);
     for (int flag = 0; flag < kFlagCount; ++flag) {
         if (Holds(rule.readOnSave, flag))
-            m_options.*kFlagFields[flag] = m_boxes[flag]->isChecked() ? 1 : 0;
+            m_options.*FlagField(flag) = m_boxes[flag]->isChecked() ? 1 : 0;
         if (Holds(rule.forcedOnSave, flag))
-            m_options.*kFlagFields[flag] = 1;
+            m_options.*FlagField(flag) = 1;
     }
     SaveProfile(m_userConfigPath, m_options);
 }
