@@ -5,10 +5,13 @@
 // Then floods a million reports of several mixes while the user-interface thread
 // is blocked for two seconds, and prints the peak memory above the idle process
 // (goal: under 64 MB) and whether every report other than progress arrived, in
-// order.
+// order. A queued message costs about the bytes its text does not share with the
+// text before it, so the last mix is the one that tells what a text costs.
 #include "download/DownloadController.h"
+#include "download/EngineBinding.h"
 #include "download/EngineCallbacks.h"
-#include "download/EngineEvent.h"
+#include "download/EngineEventHandler.h"
+#include "download/EngineReportQueue.h"
 #include "download/EngineText.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/ScopedOverride.h"
@@ -25,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -61,8 +65,15 @@ void report(int index)
     }
 }
 
+// The event loop runs until the queue is empty, one batch of reports per turn.
+void handleAll(const EngineReportQueue& queue)
+{
+    while (queue.queuedReports() > 0)
+        QCoreApplication::processEvents();
+}
+
 // Posts a batch from a thread of its own, as the engine does, and handles it.
-double nanosecondsPerReport(int first)
+double nanosecondsPerReport(const EngineReportQueue& queue, int first)
 {
     QElapsedTimer timer;
     timer.start();
@@ -70,7 +81,7 @@ double nanosecondsPerReport(int first)
         for (int index = first; index < first + kBatch; ++index)
             report(index);
     }).join();
-    QCoreApplication::processEvents();
+    handleAll(queue);
     return double(timer.nsecsElapsed()) / kBatch;
 }
 
@@ -139,37 +150,70 @@ void messagesAndProgress(int index)
         numberedMessage(index);
 }
 
-// Sees every engine event before the dispatch does, and checks that the numbered
-// ones (all but progress) arrive one after another in the order they were sent.
-class ArrivalOrder final : public QObject {
+// The same, with each message's number first, so consecutive texts share no
+// more than a few characters: the queue keeps nearly every character of each.
+void messagesSharingLittleAndProgress(int index)
+{
+    if (index % 10 == 0) {
+        progressOf(index);
+        return;
+    }
+    EngineMessageRecord message{};
+    message.cell = index % 8 == 7 ? -1 : index % 8;
+    message.kind = 2;
+    setEngineText(message.text, QStringLiteral("#%1 Writing partition system: block 1234 of 5678 verified").arg(index));
+    OnEngineMessage(message);
+}
+
+// Sees every report before the dispatch does, and checks that the numbered ones
+// (all but progress) arrive one after another in the order they were sent.
+class ArrivalOrder final : public IEngineReportHandler {
 public:
+    explicit ArrivalOrder(IEngineReportHandler& dispatch)
+        : m_dispatch(dispatch)
+    {
+    }
+
     long long arrived = 0;
     long long outOfOrder = 0;
 
-    bool eventFilter(QObject*, QEvent* event) override
+    void HandleMessage(const EngineMessageReport& report) override
     {
-        const int number = numberOf(event);
-        if (number < 0)
-            return false;
+        arrive(numberAfterHash(report.text));
+        m_dispatch.HandleMessage(report);
+    }
+    void HandleProgress(const EngineProgressRecord& record) override { m_dispatch.HandleProgress(record); }
+    void HandleState(const EngineStateRecord& record) override
+    {
+        arrive(record.fileKind - 1000);
+        m_dispatch.HandleState(record);
+    }
+    void HandleDevice(const EngineDeviceReport& report) override
+    {
+        arrive(numberAfterHash(report.usbAddress));
+        m_dispatch.HandleDevice(report);
+    }
+    void HandleVerify(const EngineVerifyReport& report) override { m_dispatch.HandleVerify(report); }
+
+private:
+    static int numberAfterHash(const QString& text)
+    {
+        const QStringView afterHash = QStringView(text).mid(text.lastIndexOf(u'#') + 1);
+        qsizetype digits = 0;
+        while (digits < afterHash.size() && afterHash[digits].isDigit())
+            ++digits;
+        return afterHash.left(digits).toInt();
+    }
+
+    void arrive(int number)
+    {
         ++arrived;
         if (number <= m_last)
             ++outOfOrder;
         m_last = number;
-        return false;
     }
 
-private:
-    static int numberAfterHash(const QString& text) { return text.mid(text.lastIndexOf(u'#') + 1).toInt(); }
-    static int numberOf(const QEvent* event)
-    {
-        switch (int(event->type())) {
-        case WM_ENGINE_MESSAGE: return numberAfterHash(static_cast<const EngineMessageEvent*>(event)->report().text);
-        case WM_ENGINE_STATE: return static_cast<const EngineStateEvent*>(event)->report().fileKind - 1000;
-        case WM_ENGINE_DEVICE: return numberAfterHash(static_cast<const EngineDeviceEvent*>(event)->report().usbAddress);
-        default: return -1;
-        }
-    }
-
+    IEngineReportHandler& m_dispatch;
     int m_last = -1;
 };
 
@@ -195,10 +239,12 @@ void resetPeakMemory()
 void floodWhileBlocked(const char* name, void (*report)(int), int reports, int numbered)
 {
     malloc_trim(0);
+    EngineEventHandler dispatch(DownloadController::Instance());
+    ArrivalOrder order(dispatch);
+    EngineReportQueue queue(order);
+    EngineBinding::instance().setReceiver(&queue);
     const long idle = statusKilobytes("VmRSS:");
     resetPeakMemory();
-    ArrivalOrder order;
-    QCoreApplication::instance()->installEventFilter(&order);
 
     std::atomic<bool> flooded{false};
     QElapsedTimer timer;
@@ -212,10 +258,9 @@ void floodWhileBlocked(const char* name, void (*report)(int), int reports, int n
     while (!flooded)
         QCoreApplication::processEvents();
     engine.join();
-    QCoreApplication::sendPostedEvents();
+    handleAll(queue);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const long peak = statusKilobytes("VmHWM:");
-    QCoreApplication::instance()->removeEventFilter(&order);
 
     std::printf("flood, receiver blocked 2 s:   %s\n", name);
     std::printf("  peak memory above idle:      %.1f MB (idle %.1f MB; goal under 64 MB)\n", double(peak - idle) / 1024,
@@ -239,12 +284,16 @@ int main(int argc, char** argv)
     windows.stopRunsController = false;
     ScopedOverride frame(DownloadController::mainFrameSlot(), &windows);
     DownloadController::Instance().BindWindows();
+    EngineEventHandler dispatch(DownloadController::Instance());
+    auto queue = std::make_unique<EngineReportQueue>(dispatch);
+    EngineBinding::instance().setReceiver(queue.get());
 
     QElapsedTimer total;
     total.start();
     std::vector<double> costs;
     for (int first = 0; first < reports; first += kBatch)
-        costs.push_back(nanosecondsPerReport(first));
+        costs.push_back(nanosecondsPerReport(*queue, first));
+    queue.reset();
     const double seconds = double(total.nsecsElapsed()) / 1e9;
     const auto compared = std::ptrdiff_t(kBatchesCompared);
 
@@ -260,6 +309,7 @@ int main(int argc, char** argv)
     floodWhileBlocked("realistic mix (86 % progress)", realisticMix, reports, numberedInRealisticMix);
     floodWhileBlocked("progress only", progressOnly, reports, 0);
     floodWhileBlocked("90 % messages, 10 % progress", messagesAndProgress, reports, reports / 10 * 9);
+    floodWhileBlocked("90 % messages sharing little", messagesSharingLittleAndProgress, reports, reports / 10 * 9);
 
     DownloadController::ReleaseEngine();
     return 0;

@@ -44,8 +44,8 @@ Slot<IMainFrame*>& DownloadController::mainFrameSlot()
 
 DownloadController::DownloadController()
     : m_handler(*this)
-    , m_userInterface(m_handler)
-    , m_relays(mainFrameSlot(), m_handler, m_userInterface)
+    , m_userInterface(m_handler, m_handler.reports())
+    , m_relays(mainFrameSlot(), m_handler.reports(), m_userInterface)
     , m_workers(m_session, m_cells, m_relays, m_userInterface)
 {
 }

@@ -92,7 +92,7 @@ private:
     ~DownloadController();
     friend struct std::default_delete<DownloadController>;
 
-    EngineEventHandler m_handler; // also the context of work handed to the user-interface thread
+    EngineEventHandler m_handler; // also the context of the user-interface thread's timers
     UserInterfaceThread m_userInterface;
     WindowRelays m_relays;
     DownloadSession m_session;

@@ -2,8 +2,6 @@
 
 #include "common/DownloadOptionTable.h"
 #include "download/EngineCallbacks.h"
-#include "download/EngineEvent.h"
-#include "download/ProgressShare.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDirectory.h"
 
@@ -220,65 +218,15 @@ bool EngineBinding::enterDownloadMode(const std::function<bool()>& prepare)
     return admitted;
 }
 
-// Events already queued stay with the receiver they were posted to.
-void EngineBinding::setReceiver(QObject* receiver)
+void EngineBinding::setReceiver(EngineReportQueue* queue)
 {
-    QMutexLocker locker(&m_receiverMutex);
-    m_receiver = receiver;
-    m_openProgress.fill(nullptr);
+    std::lock_guard<std::mutex> lock(m_receiverMutex);
+    m_receiver = queue;
 }
 
-void EngineBinding::clearReceiver(QObject* receiver)
+void EngineBinding::clearReceiver(EngineReportQueue* queue)
 {
-    QMutexLocker locker(&m_receiverMutex);
-    if (m_receiver == receiver) {
+    std::lock_guard<std::mutex> lock(m_receiverMutex);
+    if (m_receiver == queue)
         m_receiver = nullptr;
-        m_openProgress.fill(nullptr);
-    }
-}
-
-void EngineBinding::postProgress(const EngineProgressRecord& record)
-{
-    if (!ShownProgressPercent(record))
-        return;
-    QMutexLocker locker(&m_receiverMutex);
-    if (!m_receiver)
-        return;
-    EngineProgressEvent*& open = m_openProgress[std::size_t(record.cell)];
-    if (open) {
-        open->m_record = record;
-        return;
-    }
-    open = new EngineProgressEvent(record);
-    QCoreApplication::postEvent(m_receiver, open);
-}
-
-EngineProgressRecord EngineBinding::takeProgress(EngineProgressEvent& event)
-{
-    QMutexLocker locker(&m_receiverMutex);
-    for (EngineProgressEvent*& open : m_openProgress)
-        if (open == &event)
-            open = nullptr;
-    return event.m_record;
-}
-
-void EngineBinding::forgetProgress(const EngineProgressEvent* event)
-{
-    QMutexLocker locker(&m_receiverMutex);
-    for (EngineProgressEvent*& open : m_openProgress)
-        if (open == event)
-            open = nullptr;
-}
-
-void EngineBinding::closeProgressSlots()
-{
-    QMutexLocker locker(&m_receiverMutex);
-    m_openProgress.fill(nullptr);
-}
-
-// Called with the receiver mutex held.
-void EngineBinding::closeProgressSlot(int32_t cell)
-{
-    if (cell >= 0 && std::size_t(cell) < m_openProgress.size())
-        m_openProgress[std::size_t(cell)] = nullptr;
 }

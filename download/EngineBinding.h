@@ -4,20 +4,15 @@
 #include "download/EngineLibrary.h"
 #include "download/WorkerThreads.h"
 
-#include <QCoreApplication>
-#include <QMutexLocker>
-#include <QObject>
-#include <QRecursiveMutex>
 #include <QString>
 
-#include <array>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 
-class EngineProgressEvent;
+class EngineReportQueue;
 
 // The process's one binding to the engine library: the loaded library and its six
 // exports, the parameter block handed to the engine, the receiver of the engine's
@@ -84,37 +79,22 @@ public:
     void closeDownloadEntry();
     bool enterDownloadMode(const std::function<bool()>& prepare);
 
-    // The object the engine's records are posted to; nullptr for none.
-    void setReceiver(QObject* receiver);
-    // Unbinds the receiver if it is still the one bound.
-    void clearReceiver(QObject* receiver);
+    // The queue the engine's reports are appended to; nullptr for none. Reports
+    // already queued stay with their queue.
+    void setReceiver(EngineReportQueue* queue);
+    // Unbinds the queue if it is still the one bound.
+    void clearReceiver(EngineReportQueue* queue);
 
-    static constexpr int32_t kNoCell = -1;
-
-    // Posts the report makeReport makes to the bound receiver, behind any queued
-    // progress report of the same cell (later progress may no longer replace
-    // those). Makes nothing while nothing is bound.
-    template <typename Event, typename MakeReport>
-    void postToReceiver(int32_t cell, MakeReport makeReport)
+    // Runs append on the bound queue under the lock that keeps it bound meanwhile,
+    // so a report that arrives after the unbinding is dropped and never reaches a
+    // queue that is gone.
+    template <typename Append>
+    void toReceiver(Append append)
     {
-        QMutexLocker locker(&m_receiverMutex);
-        if (!m_receiver)
-            return;
-        closeProgressSlot(cell);
-        QCoreApplication::postEvent(m_receiver, new Event(makeReport()));
+        std::lock_guard<std::mutex> lock(m_receiverMutex);
+        if (m_receiver)
+            append(*m_receiver);
     }
-    // A flood must not grow the queue without bound: a progress report for a
-    // cell whose previous one is still queued, with nothing else about the cell
-    // queued after it, replaces that one's value (the bar shows the latest). A
-    // report that would show nothing is not queued at all.
-    void postProgress(const EngineProgressRecord& record);
-    // The receiving side's read of a progress event: its latest value, after which
-    // nothing replaces it any more.
-    EngineProgressRecord takeProgress(EngineProgressEvent& event);
-    void forgetProgress(const EngineProgressEvent* event);
-    // Work queued to the receiver by other means (a worker's hand-over) comes
-    // after every progress report queued so far.
-    void closeProgressSlots();
 
 private:
     EngineBinding() = default;
@@ -124,7 +104,6 @@ private:
     bool launchWorker(std::function<void()> body, bool download);
     void workerEnded();
     bool downloadWorkerBusy() const;
-    void closeProgressSlot(int32_t cell);
     bool waitForWorkers();
 
     EngineLibrary m_library;
@@ -133,11 +112,8 @@ private:
     std::u16string m_packagePath;
     std::u16string m_imagePath;
 
-    // Recursive: a progress event freed inside postEvent forgets itself.
-    QRecursiveMutex m_receiverMutex;
-    QObject* m_receiver = nullptr;
-    // Per cell, the queued progress event later reports may still replace.
-    std::array<EngineProgressEvent*, 8> m_openProgress{};
+    std::mutex m_receiverMutex;
+    EngineReportQueue* m_receiver = nullptr;
 
     std::mutex m_workerMutex;
     std::condition_variable m_workersChanged;

@@ -5,8 +5,6 @@
 #include "common/MessageLevel.h"
 #include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
-#include "download/EngineBinding.h"
-#include "download/EngineEvent.h"
 #include "download/ProgressShare.h"
 
 namespace {
@@ -54,34 +52,6 @@ QString fileKindPrefix(int fileKind)
 EngineEventHandler::EngineEventHandler(DownloadController& controller)
     : m_controller(controller)
 {
-}
-
-EngineEventHandler::~EngineEventHandler()
-{
-    EngineBinding::instance().clearReceiver(this);
-}
-
-bool EngineEventHandler::event(QEvent* event)
-{
-    switch (int(event->type())) {
-    case WM_ENGINE_MESSAGE:
-        HandleMessage(static_cast<EngineMessageEvent*>(event)->report());
-        return true;
-    case WM_ENGINE_PROGRESS:
-        HandleProgress(EngineBinding::instance().takeProgress(*static_cast<EngineProgressEvent*>(event)));
-        return true;
-    case WM_ENGINE_STATE:
-        HandleState(static_cast<EngineStateEvent*>(event)->report());
-        return true;
-    case WM_ENGINE_DEVICE:
-        HandleDevice(static_cast<EngineDeviceEvent*>(event)->report());
-        return true;
-    case WM_ENGINE_VERIFY:
-        HandleVerify(static_cast<EngineVerifyEvent*>(event)->report());
-        return true;
-    default:
-        return QObject::event(event);
-    }
 }
 
 void EngineEventHandler::HandleMessage(const EngineMessageReport& report)

@@ -1,15 +1,22 @@
 #pragma once
 #include <QString>
+#include <QStringView>
 
 // The text of an engine record's array: up to the first NUL, or the whole array
 // when the engine filled it to the end without one.
 template <int Units>
-QString engineText(const char16_t (&array)[Units])
+QStringView engineTextView(const char16_t (&array)[Units])
 {
     int length = 0;
     while (length < Units && array[length] != u'\0')
         ++length;
-    return QString(reinterpret_cast<const QChar*>(array), length);
+    return QStringView(array, length);
+}
+
+template <int Units>
+QString engineText(const char16_t (&array)[Units])
+{
+    return engineTextView(array).toString();
 }
 
 // Writes text into an engine record's array, cut so that the NUL still fits.

@@ -1,14 +1,13 @@
 #include "download/UserInterfaceThread.h"
 
-#include "download/EngineBinding.h"
-
-#include <QMetaObject>
+#include "download/EngineReportQueue.h"
 
 #include <utility>
 
-UserInterfaceThread::UserInterfaceThread(QObject& context)
+UserInterfaceThread::UserInterfaceThread(QObject& context, EngineReportQueue& reports)
     : m_thread(std::this_thread::get_id())
     , m_context(context)
+    , m_reports(reports)
 {
 }
 
@@ -23,6 +22,5 @@ void UserInterfaceThread::run(std::function<void()> work)
         work();
         return;
     }
-    EngineBinding::instance().closeProgressSlots();
-    QMetaObject::invokeMethod(&m_context, std::move(work), Qt::QueuedConnection);
+    m_reports.appendCall(std::move(work));
 }

@@ -13,10 +13,10 @@
 #include "download/relays/ISettingsView.h"
 #include "platform/NamedLockGuard.h"
 
-WindowRelays::WindowRelays(const Slot<IMainFrame*>& mainFrame, QObject& engineReceiver,
+WindowRelays::WindowRelays(const Slot<IMainFrame*>& mainFrame, EngineReportQueue& engineReports,
                            UserInterfaceThread& userInterface)
     : m_mainFrame(mainFrame)
-    , m_engineReceiver(engineReceiver)
+    , m_engineReports(engineReports)
     , m_userInterface(userInterface)
     , m_mutex(QStringLiteral("Mutex"))
 {
@@ -34,14 +34,14 @@ bool WindowRelays::Bind()
     m_panes.progressWindow = mainFrame->progressWindow();
     m_panes.settingsView = mainFrame->settingsView();
     m_panes.commonSettingsPage = mainFrame->commonSettingsPage();
-    EngineBinding::instance().setReceiver(&m_engineReceiver);
+    EngineBinding::instance().setReceiver(&m_engineReports);
     return true;
 }
 
 void WindowRelays::Forget()
 {
     m_panes = Panes();
-    EngineBinding::instance().clearReceiver(&m_engineReceiver);
+    EngineBinding::instance().clearReceiver(&m_engineReports);
 }
 
 template <typename Pane>

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+class EngineReportQueue;
 class ICellGrid;
 class ICellPages;
 class ICommonSettingsPage;
@@ -17,7 +18,6 @@ class IMainFrameCommands;
 class IProgressWindow;
 class IPromptList;
 class ISettingsView;
-class QObject;
 class UserInterfaceThread;
 
 // The logic's one road to the windows: the panes the main frame hands out, bound
@@ -28,7 +28,7 @@ class UserInterfaceThread;
 // Holds "Mutex", which serialises the general message list and a cell's records.
 class WindowRelays {
 public:
-    WindowRelays(const Slot<IMainFrame*>& mainFrame, QObject& engineReceiver, UserInterfaceThread& userInterface);
+    WindowRelays(const Slot<IMainFrame*>& mainFrame, EngineReportQueue& engineReports, UserInterfaceThread& userInterface);
 
     // False when there is no main frame yet.
     bool Bind();
@@ -81,7 +81,7 @@ private:
     IConfigDialog* configDialog() const;
 
     const Slot<IMainFrame*>& m_mainFrame;
-    QObject& m_engineReceiver;
+    EngineReportQueue& m_engineReports;
     UserInterfaceThread& m_userInterface;
     NamedLock m_mutex;
     Panes m_panes;

@@ -810,7 +810,9 @@ void DownloadSessionTest::aFloodWhileTheWindowIsBusyKeepsEveryOtherReportInOrder
     engine().flood(reports);
     engine().fireState(2, 0, 3);
     engine().fireProgress(2, 100, 70);
-    QCoreApplication::sendPostedEvents();
+    // The window takes the queued reports a batch per turn of its loop; the last
+    // one sent is handled last.
+    QTRY_VERIFY_WITH_TIMEOUT(m_windows->journal.contains(QStringLiteral("ShowCellProgress(2, 70, 1, 0)")), 60000);
 
     std::array<int, DownloadController::kCellCount> shown;
     shown.fill(-1);

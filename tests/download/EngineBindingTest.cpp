@@ -1,6 +1,7 @@
 #include "download/EngineBinding.h"
 #include "download/EngineCallbacks.h"
-#include "download/EngineEvent.h"
+#include "download/EngineReportQueue.h"
+#include "download/IEngineReportHandler.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDirectory.h"
 #include "tests/download/SessionFolder.h"
@@ -14,23 +15,26 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
 
-// Keeps every event it receives, as the main frame's handler would see them.
-class EventSink final : public QObject {
+// Keeps the kind of every report handed over, as the main frame's handler would see them.
+class ReportSink final : public IEngineReportHandler {
 public:
-    QList<int> types;
+    QStringList kinds;
     QList<EngineProgressRecord> progress;
 
-    bool event(QEvent* event) override
+    void HandleMessage(const EngineMessageReport&) override { kinds << QStringLiteral("message"); }
+    void HandleProgress(const EngineProgressRecord& record) override
     {
-        types << int(event->type());
-        if (event->type() == EngineProgressEvent::kType)
-            progress << EngineBinding::instance().takeProgress(*static_cast<EngineProgressEvent*>(event));
-        return true;
+        kinds << QStringLiteral("progress");
+        progress << record;
     }
+    void HandleState(const EngineStateRecord&) override { kinds << QStringLiteral("state"); }
+    void HandleDevice(const EngineDeviceReport&) override { kinds << QStringLiteral("device"); }
+    void HandleVerify(const EngineVerifyReport&) override { kinds << QStringLiteral("verify"); }
 };
 
 EngineBinding::Session session(int role, const DownloadOptions& options = DownloadOptions())
@@ -200,12 +204,14 @@ void EngineBindingTest::secondBindReusesTheLoadedLibrary()
 
 void EngineBindingTest::callbacksPostOnlyToABoundReceiver()
 {
-    EventSink sink;
+    ReportSink sink;
+    auto queue = std::make_unique<EngineReportQueue>(sink);
     std::thread([] { OnEngineProgress(2, 100, 40); }).join();
     QCoreApplication::sendPostedEvents();
-    QVERIFY(sink.types.isEmpty());
+    QVERIFY(sink.kinds.isEmpty());
+    QCOMPARE(queue->queuedReports(), 0);
 
-    EngineBinding::instance().setReceiver(&sink);
+    EngineBinding::instance().setReceiver(queue.get());
     std::thread([] {
         OnEngineMessage(EngineMessageRecord{});
         OnEngineProgress(2, 100, 40);
@@ -214,15 +220,20 @@ void EngineBindingTest::callbacksPostOnlyToABoundReceiver()
         OnEngineVerify(EngineVerifyRecord{});
     }).join();
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(sink.types, (QList<int>{1624, 1625, 1626, 1627, 1628}));
+    QCOMPARE(sink.kinds, (QStringList{"message", "progress", "state", "device", "verify"}));
     QCOMPARE(sink.progress.size(), 1);
     QCOMPARE(sink.progress[0].cell, 2);
     QCOMPARE(sink.progress[0].total, 100);
     QCOMPARE(sink.progress[0].done, 40);
 
-    // Records still queued for a receiver that goes away are freed with it.
+    // Reports still queued for a queue that goes away are freed with it, and the
+    // queue unbinds itself: later reports are dropped.
     OnEngineProgress(3, 100, 50);
-    EngineBinding::instance().setReceiver(nullptr);
+    OnEngineMessage(EngineMessageRecord{});
+    queue.reset();
+    std::thread([] { OnEngineState(2, 0, 1); }).join();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(sink.kinds.size(), 5);
 }
 
 void EngineBindingTest::releaseUnbindsOnceTheWorkersHaveLeft()
