@@ -811,8 +811,12 @@ void DownloadSessionTest::aFloodWhileTheWindowIsBusyKeepsEveryOtherReportInOrder
     engine().fireState(2, 0, 3);
     engine().fireProgress(2, 100, 70);
     // The window takes the queued reports a batch per turn of its loop; the last
-    // one sent is handled last.
-    QTRY_VERIFY_WITH_TIMEOUT(m_windows->journal.contains(QStringLiteral("ShowCellProgress(2, 70, 1, 0)")), 60000);
+    // one sent, after the failure, is handled last (the flood showed 70 % too).
+    const auto handledToTheEnd = [this] {
+        return m_windows->journal.contains(QStringLiteral("ShowCellState(2, 3)"))
+            && m_windows->journal.last() == QStringLiteral("ShowCellProgress(2, 70, 1, 0)");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(handledToTheEnd(), 60000);
 
     std::array<int, DownloadController::kCellCount> shown;
     shown.fill(-1);
