@@ -120,6 +120,7 @@ void DownloadController::WriteCellRecords(int cell, bool passed)
     if (CellStates::isCell(cell))
         m_relays.WriteCellRecords(cell, m_session.modelName(), passed);
 }
+
 void DownloadController::ClearCell(int cell)
 {
     if (CellStates::isCell(cell))
