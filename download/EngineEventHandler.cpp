@@ -4,6 +4,7 @@
 #include "common/LineColour.h"
 #include "common/MessageLevel.h"
 #include "common/ProcessGlobals.h"
+#include "download/CellStates.h"
 #include "download/DownloadController.h"
 #include "download/ProgressShare.h"
 
@@ -11,11 +12,6 @@ namespace {
 
 // The device record's link, as the engine numbers it.
 enum EngineDeviceLink : int32_t { DeviceRemoved = 0, DeviceAttached = 1 };
-
-bool isCell(int cell)
-{
-    return cell >= 0 && cell < DownloadController::kCellCount;
-}
 
 struct KindRoute {
     LineColour colour;
@@ -59,7 +55,7 @@ void EngineEventHandler::HandleMessage(const EngineMessageReport& report)
     const KindRoute route = routeOfMessageKind(report.kind);
     if (report.cell == -1)
         m_controller.LogMessage(report.text, route.level);
-    else if (isCell(report.cell))
+    else if (CellStates::isCell(report.cell))
         m_controller.CellMessage(report.cell, report.text, route.colour);
 }
 
@@ -72,7 +68,7 @@ void EngineEventHandler::HandleProgress(const EngineProgressRecord& record)
 void EngineEventHandler::HandleState(const EngineStateRecord& record)
 {
     const int cell = record.cell;
-    if (!isCell(cell))
+    if (!CellStates::isCell(cell))
         return;
     QString line = fileKindPrefix(record.fileKind);
     LineColour colour = LineInformation;
@@ -127,7 +123,7 @@ void EngineEventHandler::SendResultRecordLines(int cell, bool passed)
 void EngineEventHandler::HandleDevice(const EngineDeviceReport& report)
 {
     const int cell = report.cell;
-    if (!isCell(cell))
+    if (!CellStates::isCell(cell))
         return;
     if (report.link == DeviceRemoved) {
         m_controller.SetCellLink(cell, CellDisconnected);
