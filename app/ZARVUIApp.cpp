@@ -67,7 +67,7 @@ int CZARVUIApp::DetectCommandLine()
     QString package;
     if (!RegexSplit(text, kPackagePattern, before, package, after) || package.isEmpty())
         return 0;
-    SetCommandLineMode(true);
+    m_commandLineMode.emplace(CommandLineModeSlot(), true);
 
     CPublicFunction utilities;
     QString directory;

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/WindowServices.h"
+#include "platform/ScopedOverride.h"
 #include "platform/SingleInstanceLock.h"
 
 #include <QPointer>
@@ -28,6 +29,8 @@ public:
     // False when the process must end at once.
     bool InitInstance();
     // 1 when the command line names a package and UserConfig.xml now holds it.
+    // Naming a package puts the process in command-line mode for the life of this
+    // object.
     int DetectCommandLine();
 
     CLoginWnd* LoginWindow() const;
@@ -36,5 +39,6 @@ private:
     QString m_commandLine;
     WindowServices m_services;
     std::optional<SingleInstanceLock> m_instanceLock;
+    std::optional<ScopedOverride<bool>> m_commandLineMode;
     QPointer<CLoginWnd> m_login;
 };

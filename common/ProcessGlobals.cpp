@@ -1,39 +1,31 @@
 #include "common/ProcessGlobals.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-
-#include <atomic>
-
 int32_t g_nUserRole = 4;
 int32_t g_nLanguage = 1;
 
-namespace {
-
-QMutex versionMutex;
-QString softwareVersion;
-std::atomic<bool> commandLineMode{false};
-
-} // namespace
+Slot<QString>& SoftwareVersionSlot()
+{
+    static Slot<QString> version;
+    return version;
+}
 
 QString SoftwareVersionText()
 {
-    QMutexLocker locker(&versionMutex);
-    return softwareVersion;
+    return SoftwareVersionSlot().get();
 }
 
 void SetSoftwareVersionText(const QString& text)
 {
-    QMutexLocker locker(&versionMutex);
-    softwareVersion = text;
+    SoftwareVersionSlot().set(text);
+}
+
+Slot<bool>& CommandLineModeSlot()
+{
+    static Slot<bool> commandLineMode{false};
+    return commandLineMode;
 }
 
 bool IsCommandLineMode()
 {
-    return commandLineMode.load();
-}
-
-void SetCommandLineMode(bool on)
-{
-    commandLineMode.store(on);
+    return CommandLineModeSlot().get();
 }

@@ -1,11 +1,14 @@
 #pragma once
+#include "platform/Slot.h"
+
 #include <QString>
 
 #include <cstdint>
 
 // Values the whole process shares. The login writes the role and the language;
 // start-up sets command-line mode; the file selection and the common settings page
-// set the software version text (the last writer wins).
+// set the software version text (the last writer wins). A test puts its own value
+// in a slot with a ScopedOverride, which gives the previous one back.
 
 // 1 "SMT", 2 "Assembly", 3 "Developer", 4 "Customer"; 4 before any login.
 extern int32_t g_nUserRole;
@@ -13,10 +16,11 @@ extern int32_t g_nUserRole;
 extern int32_t g_nLanguage;
 
 // Printed first on a cell's page when a device attaches; empty until set.
+Slot<QString>& SoftwareVersionSlot();
 QString SoftwareVersionText();
 void SetSoftwareVersionText(const QString& text);
 
-// Set once at start-up when the command line names a package. Read by the
-// download worker as well, so it is safe from any thread.
+// Set at start-up when the command line names a package. Read by the download
+// worker as well, so it is safe from any thread.
+Slot<bool>& CommandLineModeSlot();
 bool IsCommandLineMode();
-void SetCommandLineMode(bool on);

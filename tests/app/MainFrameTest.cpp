@@ -5,6 +5,7 @@
 #include "config/UserConfig.h"
 #include "download/DownloadController.h"
 #include "download/EngineBinding.h"
+#include "platform/ScopedOverride.h"
 #include "tests/app/AppImages.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
@@ -22,6 +23,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -74,6 +76,7 @@ private:
     QPointer<CMainFrame> m_frame;
     QString m_package;
     MessageBoxRecorder m_messageBoxes;
+    std::optional<ScopedOverride<bool>> m_commandLine;
 };
 
 void MainFrameTest::init()
@@ -92,7 +95,7 @@ void MainFrameTest::cleanup()
     delete m_frame;
     DownloadController::ReleaseEngine();
     QVERIFY(!EngineBinding::instance().isLoaded());
-    SetCommandLineMode(false);
+    m_commandLine.reset();
     g_nUserRole = 4;
     g_nLanguage = 1;
     m_folder.reset();
@@ -388,7 +391,7 @@ void MainFrameTest::lastUsedListPutsTheNewestFirst()
 void MainFrameTest::commandLineModeDownloadsMinimisedAndClosesAfterStop()
 {
     writeConfig(EncodedProfile({1, 1, 1, 1, 1, 1, 1, 1, 1}));
-    SetCommandLineMode(true);
+    m_commandLine.emplace(CommandLineModeSlot(), true);
     g_nUserRole = 4;
     openFrame();
     QVERIFY(m_frame->isMinimized());
@@ -409,7 +412,7 @@ void MainFrameTest::commandLineModeDownloadsMinimisedAndClosesAfterStop()
 void MainFrameTest::commandLineModeWithoutProfileEndsAtOnce()
 {
     writeConfig(Profile{"SKIPTHISTIME", "", ""});
-    SetCommandLineMode(true);
+    m_commandLine.emplace(CommandLineModeSlot(), true);
     openFrame();
     QTRY_VERIFY(m_frame.isNull());
     QCOMPARE(CommandLineRun::ProcessExitStatus(), int(CommandLineRun::NoFinishedCell));

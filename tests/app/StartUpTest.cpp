@@ -46,7 +46,6 @@ void StartUpTest::init()
 void StartUpTest::cleanup()
 {
     Platform::setProgramDirectory(QString());
-    SetCommandLineMode(false);
 }
 
 QString StartUpTest::item(const QString& tag) const

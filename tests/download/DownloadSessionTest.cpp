@@ -188,6 +188,7 @@ private:
     MessageBoxRecorder m_messageBoxes;
     std::optional<ScopedOverride<IMainFrame*>> m_frame;
     std::optional<ScopedOverride<int32_t>> m_role;
+    std::optional<ScopedOverride<bool>> m_commandLine;
 };
 
 void DownloadSessionTest::init()
@@ -209,7 +210,7 @@ void DownloadSessionTest::cleanup()
     DownloadController::ReleaseEngine();
     QVERIFY(!EngineBinding::instance().isLoaded());
     m_frame.reset();
-    SetCommandLineMode(false);
+    m_commandLine.reset();
     m_role.reset();
     m_windows.reset();
     m_clock.reset();
@@ -351,7 +352,7 @@ void DownloadSessionTest::oneShotLeavesDownloadModeAfterAFinishedCell()
     QFETCH(bool, commandLine);
     QFETCH(bool, leaves);
     g_nUserRole = role;
-    SetCommandLineMode(commandLine);
+    m_commandLine.emplace(CommandLineModeSlot(), commandLine);
     writeConfig();
     pressStart();
     if (!commandLine)
@@ -370,7 +371,7 @@ void DownloadSessionTest::oneShotLeavesDownloadModeAfterAFinishedCell()
 
 void DownloadSessionTest::commandLineModeDownloadsWithoutVerifying()
 {
-    SetCommandLineMode(true);
+    m_commandLine.emplace(CommandLineModeSlot(), true);
     g_nUserRole = 4;
     writeConfig();
     pressStart(allOptions());
@@ -640,7 +641,7 @@ void DownloadSessionTest::finishedCellsLeaveDownloadModeOnce()
 {
     QFETCH(bool, commandLine);
     g_nUserRole = 4;
-    SetCommandLineMode(commandLine);
+    m_commandLine.emplace(CommandLineModeSlot(), commandLine);
     HandOverClock clock;
     clock.open();
     writeConfig();

@@ -140,6 +140,7 @@ private:
     std::unique_ptr<RecordingWindows> m_windows;
     std::unique_ptr<ManualClock> m_clock;
     std::optional<ScopedOverride<IMainFrame*>> m_frame;
+    std::optional<ScopedOverride<bool>> m_commandLine;
 };
 
 void EngineDispatchTest::init()
@@ -156,8 +157,7 @@ void EngineDispatchTest::cleanup()
     QCOMPARE(m_windows->callsFromOtherThreads, 0);
     DownloadController::ReleaseEngine();
     m_frame.reset();
-    SetCommandLineMode(false);
-    SetSoftwareVersionText(QString());
+    m_commandLine.reset();
     m_windows.reset();
     m_clock.reset();
 }
@@ -350,7 +350,7 @@ void EngineDispatchTest::unknownFileKindsAndStatesGetAPlainLine()
 
 void EngineDispatchTest::deviceAttachedTwiceLogsConnectedOnce()
 {
-    SetSoftwareVersionText(QStringLiteral("V2.1.0"));
+    ScopedOverride version(SoftwareVersionSlot(), QStringLiteral("V2.1.0"));
     device(6, 1, QStringLiteral("USB1-2"));
     device(6, 1, QStringLiteral("USB1-2"));
     device(6, 0, QStringLiteral("USB1-2"));
@@ -424,7 +424,7 @@ void EngineDispatchTest::verificationOutcomes()
     QFETCH(bool, dialogOpen);
     QFETCH(QStringList, journal);
     QFETCH(bool, verified);
-    SetCommandLineMode(commandLine);
+    m_commandLine.emplace(CommandLineModeSlot(), commandLine);
     m_windows->configDialogOpen = dialogOpen;
     verify(status, kind, QStringLiteral("checked M18"));
     QCOMPARE(m_windows->journal, journal);

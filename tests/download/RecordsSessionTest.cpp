@@ -55,6 +55,7 @@ private:
     std::unique_ptr<ManualClock> m_clock;
     std::optional<ScopedOverride<IMainFrame*>> m_frame;
     std::optional<ScopedOverride<int32_t>> m_role;
+    std::optional<ScopedOverride<QString>> m_version;
 };
 
 void RecordsSessionTest::init()
@@ -67,7 +68,7 @@ void RecordsSessionTest::init()
     m_windows = std::make_unique<WindowsWithLogger>();
     m_frame.emplace(DownloadController::mainFrameSlot(), m_windows.get());
     m_role.emplace(g_nUserRole, 1);
-    SetSoftwareVersionText(QStringLiteral("ZARV 2.3.0"));
+    m_version.emplace(SoftwareVersionSlot(), QStringLiteral("ZARV 2.3.0"));
 }
 
 void RecordsSessionTest::cleanup()
@@ -76,7 +77,7 @@ void RecordsSessionTest::cleanup()
     DownloadController::ReleaseEngine();
     m_frame.reset();
     m_role.reset();
-    SetSoftwareVersionText(QString());
+    m_version.reset();
     qunsetenv("ZARV_DRIVE_E");
     qunsetenv("ZARV_DRIVE_D");
     m_windows.reset();

@@ -138,6 +138,7 @@ private:
     MessageBoxRecorder m_messageBoxes;
     WidgetDesktopService m_desktop;
     std::optional<ScopedOverride<IMainFrame*>> m_registration;
+    std::optional<ScopedOverride<QString>> m_version;
 };
 
 void ConfigDlgTest::init()
@@ -149,6 +150,7 @@ void ConfigDlgTest::init()
     m_frame = std::make_unique<DialogFrame>();
     m_registration.emplace(DownloadController::mainFrameSlot(), m_frame.get());
     m_messageBoxes.clear();
+    m_version.emplace(SoftwareVersionSlot(), QString());
     g_nUserRole = 3;
     g_nLanguage = 1;
 }
@@ -160,6 +162,7 @@ void ConfigDlgTest::cleanup()
     m_dialog.reset();
     DownloadController::ReleaseEngine();
     m_registration.reset();
+    m_version.reset();
     m_frame.reset();
     g_nUserRole = 4;
     g_nLanguage = 1;

@@ -1,6 +1,7 @@
 // The settings view with its two pages, made as the layout frame makes it, in a
 // program folder of the test's own with the delivered resource library.
 #include "common/ProcessGlobals.h"
+#include "platform/ScopedOverride.h"
 #include "records/MessageLoggerModel.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/support/ManualClock.h"
@@ -21,6 +22,7 @@
 #include <QTextEdit>
 
 #include <memory>
+#include <optional>
 
 class SettingsViewTest : public QObject {
     Q_OBJECT
@@ -52,6 +54,7 @@ private:
     std::unique_ptr<SessionFolder> m_folder;
     std::unique_ptr<MessageBoxRecorder> m_boxes;
     std::unique_ptr<CDownloadInfoWnd> m_frame;
+    std::optional<ScopedOverride<QString>> m_version;
 };
 
 namespace {
@@ -88,7 +91,7 @@ void SettingsViewTest::init()
     QFile::copy(QStringLiteral(ZARV_PROGRAM_DIR "libSorrel.so"), m_folder->path() + QStringLiteral("libSorrel.so"));
     m_folder->writeUserConfig(QStringLiteral("/station/packages/A1.vkb"), QStringLiteral("/station/gps.img"));
     m_boxes = std::make_unique<MessageBoxRecorder>();
-    SetSoftwareVersionText(QString());
+    m_version.emplace(SoftwareVersionSlot(), QString());
 }
 
 void SettingsViewTest::cleanup()
@@ -96,6 +99,7 @@ void SettingsViewTest::cleanup()
     m_frame.reset();
     m_boxes.reset();
     m_folder.reset();
+    m_version.reset();
     g_nLanguage = 1;
     g_nUserRole = 4;
 }
