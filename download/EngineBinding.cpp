@@ -37,6 +37,12 @@ EngineBinding& EngineBinding::instance()
     return binding;
 }
 
+Slot<int>& EngineBinding::releaseWaitLimit()
+{
+    static Slot<int> limit{kDefaultReleaseWaitMilliseconds};
+    return limit;
+}
+
 bool EngineBinding::BindEngine(const Session& session)
 {
     if (!m_library.isOpen() && !loadLibrary()) {
@@ -101,7 +107,7 @@ void EngineBinding::ReleaseEngine()
 bool EngineBinding::waitForWorkers()
 {
     std::unique_lock<std::mutex> lock(m_workerMutex);
-    return m_workersChanged.wait_for(lock, std::chrono::milliseconds(m_releaseWaitMilliseconds), [this] { return m_workers == 0; });
+    return m_workersChanged.wait_for(lock, std::chrono::milliseconds(releaseWaitLimit().get()), [this] { return m_workers == 0; });
 }
 
 void EngineBinding::InitDownloadObj()

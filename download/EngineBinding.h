@@ -3,6 +3,7 @@
 #include "download/EngineInterface.h"
 #include "download/EngineLibrary.h"
 #include "download/WorkerThreads.h"
+#include "platform/Slot.h"
 
 #include <QString>
 
@@ -44,7 +45,9 @@ public:
     bool isLoaded() const { return m_library.isOpen(); }
     QString lastError() const { return m_lastError; }
     const EngineParams& params() const { return m_params; }
-    void setReleaseWaitLimit(int milliseconds) { m_releaseWaitMilliseconds = milliseconds; }
+    // Milliseconds a release waits for the workers to leave the engine; a test
+    // that needs another limit puts it here with a ScopedOverride.
+    static Slot<int>& releaseWaitLimit();
 
     // Entry points called on the user-interface thread; only while loaded.
     void InitDownloadObj();
@@ -125,6 +128,4 @@ private:
     std::thread::id m_downloadWorkerOnItsWay;
     std::thread::id m_downloadWorkerInside;
     bool m_insideWorkerStopped = false;
-
-    int m_releaseWaitMilliseconds = kDefaultReleaseWaitMilliseconds;
 };

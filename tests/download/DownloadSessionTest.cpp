@@ -566,9 +566,10 @@ void DownloadSessionTest::closingWhileTheWorkerWaitsKeepsItOutOfTheEngine()
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         clock.open();
     });
-    EngineBinding::instance().setReleaseWaitLimit(3000);
-    DownloadController::ReleaseEngine();
-    EngineBinding::instance().setReleaseWaitLimit(EngineBinding::kDefaultReleaseWaitMilliseconds);
+    {
+        ScopedOverride waitLonger(EngineBinding::releaseWaitLimit(), 3000);
+        DownloadController::ReleaseEngine();
+    }
     opener.join();
     QVERIFY(!EngineBinding::instance().isLoaded());
     QVERIFY(!engine().calls().contains(QStringLiteral("DownloadRun 0")));

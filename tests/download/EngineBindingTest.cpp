@@ -4,6 +4,7 @@
 #include "download/IEngineReportHandler.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDirectory.h"
+#include "platform/ScopedOverride.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -94,7 +95,6 @@ void EngineBindingTest::init()
 
 void EngineBindingTest::cleanup()
 {
-    EngineBinding::instance().setReleaseWaitLimit(EngineBinding::kDefaultReleaseWaitMilliseconds);
     EngineBinding::instance().ReleaseEngine();
     EngineBinding::instance().setReceiver(nullptr);
 }
@@ -273,7 +273,7 @@ void EngineBindingTest::releaseKeepsTheBindingWhileAWorkerStaysInside()
     });
     QTRY_COMPARE(engine.threadsInside(), 1);
 
-    binding.setReleaseWaitLimit(200);
+    ScopedOverride waitBriefly(EngineBinding::releaseWaitLimit(), 200);
     QTest::ignoreMessage(QtWarningMsg, "The engine library stays loaded: a worker has not come back from it");
     binding.ReleaseEngine();
     QVERIFY(binding.isLoaded());
@@ -327,7 +327,7 @@ void EngineBindingTest::aThreadThatCannotStartIsReportedAndNotCounted()
              qPrintable(binding.lastError()));
 
     // Nothing was counted: the release does not wait for a worker that never was.
-    binding.setReleaseWaitLimit(100);
+    ScopedOverride waitBriefly(EngineBinding::releaseWaitLimit(), 100);
     binding.ReleaseEngine();
     QVERIFY(!binding.isLoaded());
 }
