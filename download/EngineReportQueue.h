@@ -31,7 +31,7 @@ class IEngineReportHandler;
 // appendCall runs in its place in the stream: after every report queued before it.
 class EngineReportQueue final : public QObject {
 public:
-    static constexpr int kBatchReports = 256;
+    static constexpr int kBatchReports = 64;
     // Each chunk of the stream; a record never straddles two.
     static constexpr std::size_t kChunkBytes = 64 * 1024;
 
