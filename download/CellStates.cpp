@@ -77,12 +77,12 @@ bool CellStates::anyRunning() const
     return std::find(m_runState.begin(), m_runState.end(), CellRunning) != m_runState.end();
 }
 
-int CellStates::linkState(int cell) const
+CellLinkState CellStates::linkState(int cell) const
 {
     return isCell(cell) ? m_linkState[cell] : CellDisconnected;
 }
 
-bool CellStates::changeLink(int cell, int link)
+bool CellStates::changeLink(int cell, CellLinkState link)
 {
     if (m_linkState[cell] == link)
         return false;

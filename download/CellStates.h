@@ -1,4 +1,5 @@
 #pragma once
+#include "common/CellLinkState.h"
 #include "common/CellStatus.h"
 #include "common/LineColour.h"
 
@@ -28,9 +29,9 @@ public:
     CellStatus runState(int cell) const;
     void setRunState(int cell, CellStatus state);
     bool anyRunning() const;
-    int linkState(int cell) const;
+    CellLinkState linkState(int cell) const;
     // False when the cell already had that link.
-    bool changeLink(int cell, int link);
+    bool changeLink(int cell, CellLinkState link);
     int progress(int cell) const;
     void setProgress(int cell, int percent);
 
@@ -45,7 +46,7 @@ public:
 
 private:
     std::array<CellStatus, kCellCount> m_runState{};
-    std::array<int, kCellCount> m_linkState{};
+    std::array<CellLinkState, kCellCount> m_linkState{};
     std::array<int, kCellCount> m_progress{};
     std::array<QDateTime, kCellCount> m_startTime{};
 };

@@ -215,7 +215,7 @@ int DownloadController::CellProgress(int cell) const
     return m_cells.progress(cell);
 }
 
-void DownloadController::SetCellLink(int cell, int link)
+void DownloadController::SetCellLink(int cell, CellLinkState link)
 {
     if (!CellStates::isCell(cell) || !m_cells.changeLink(cell, link))
         return;

@@ -73,7 +73,7 @@ public:
     void SetCellRunState(int cell, CellStatus state);
     void UpdateCellProgress(int cell, int percent, CellStatus state, ProgressForce force);
     int CellProgress(int cell) const;
-    void SetCellLink(int cell, int link);
+    void SetCellLink(int cell, CellLinkState link);
     void CellTiming(int cell, CellStatus state);
     void VerificationReported(int status, int kind, const QString& text);
 
@@ -85,7 +85,7 @@ public:
     const QString& modelName() const { return m_session.modelName(); }
     const DownloadOptions& options() const { return m_session.options(); }
     CellStatus cellRunState(int cell) const { return m_cells.runState(cell); }
-    int cellLinkState(int cell) const { return m_cells.linkState(cell); }
+    CellLinkState cellLinkState(int cell) const { return m_cells.linkState(cell); }
 
 private:
     DownloadController();

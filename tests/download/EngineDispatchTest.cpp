@@ -365,7 +365,7 @@ void EngineDispatchTest::deviceAttachedTwiceLogsConnectedOnce()
     const QStringList connected{"ShowCellStatus(6, 1)", "AddMessage(CELL6 detects device connected..., 0)"};
     const QStringList disconnected{"ShowCellStatus(6, 0)", "AddMessage(CELL6 detects device disconnected..., 0)"};
     QCOMPARE(m_windows->journal, attached + connected + attached + disconnected);
-    QCOMPARE(controller().cellLinkState(6), 1);
+    QCOMPARE(controller().cellLinkState(6), CellDisconnected);
 }
 
 void EngineDispatchTest::textsFillingTheirArrayEndAtTheArrayEnd()

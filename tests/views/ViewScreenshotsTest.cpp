@@ -31,7 +31,7 @@ void playSession()
     DownloadController& controller = DownloadController::Instance();
     controller.LogMessage(QStringLiteral("Entering download mode..."), MessageInformation);
     for (int cell : {1, 2, 3, 4, 5, 6})
-        controller.SetCellLink(cell, 0);
+        controller.SetCellLink(cell, CellConnected);
     for (int cell : {2, 3, 4, 5})
         controller.SetCellRunState(cell, CellRunning);
     controller.UpdateCellProgress(2, 35, CellRunning, ShowIfChanged);
@@ -42,7 +42,7 @@ void playSession()
     controller.UpdateCellProgress(4, 100, CellPassed, ShowForced);
     controller.SetCellRunState(5, CellFailed);
     controller.UpdateCellProgress(5, 57, CellFailed, ShowForced);
-    controller.SetCellLink(6, 1);
+    controller.SetCellLink(6, CellDisconnected);
     controller.LogMessage(QStringLiteral("An error the operator must see"), MessageError);
 }
 
