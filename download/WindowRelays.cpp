@@ -40,12 +40,12 @@ bool WindowRelays::Bind()
 
 void WindowRelays::Forget()
 {
-    m_panes = Panes();
+    m_panes = WindowPanes();
     EngineBinding::instance().clearReceiver(&m_engineReports);
 }
 
 template <typename Pane>
-Pane* WindowRelays::bound(Pane* Panes::*pane)
+Pane* WindowRelays::bound(Pane* WindowPanes::*pane)
 {
     if (!(m_panes.*pane))
         Bind();
@@ -65,59 +65,59 @@ void WindowRelays::LogMessage(const QString& text, MessageLevel level)
         return;
     }
     NamedLockGuard guard(m_mutex);
-    if (IPromptList* list = bound(&Panes::promptList))
+    if (IPromptList* list = bound(&WindowPanes::promptList))
         list->AddMessage(text, level);
 }
 
 void WindowRelays::CellMessage(int cell, const QString& text, LineColour colourType)
 {
-    if (ICellPages* pages = bound(&Panes::cellPages))
+    if (ICellPages* pages = bound(&WindowPanes::cellPages))
         pages->AppendCellMessage(cell, text, lineColourRgb(colourType));
 }
 
 void WindowRelays::WriteCellRecords(int cell, const QString& modelName, bool passed)
 {
     NamedLockGuard guard(m_mutex);
-    if (ICellPages* pages = bound(&Panes::cellPages))
+    if (ICellPages* pages = bound(&WindowPanes::cellPages))
         pages->WriteRecords(cell, modelName, passed);
 }
 
 void WindowRelays::ClearCell(int cell)
 {
     NamedLockGuard guard(m_mutex);
-    if (ICellPages* pages = bound(&Panes::cellPages))
+    if (ICellPages* pages = bound(&WindowPanes::cellPages))
         pages->ClearCellPage(cell);
 }
 
 void WindowRelays::ShowCellPage(int cell)
 {
-    if (ICellPages* pages = bound(&Panes::cellPages))
+    if (ICellPages* pages = bound(&WindowPanes::cellPages))
         pages->ShowPage(cell);
-    if (ISettingsView* view = bound(&Panes::settingsView))
+    if (ISettingsView* view = bound(&WindowPanes::settingsView))
         view->SelectPage(1);
 }
 
 void WindowRelays::ShowCellStatus(int cell, CellStatus status)
 {
-    if (ICellGrid* grid = bound(&Panes::cellGrid))
+    if (ICellGrid* grid = bound(&WindowPanes::cellGrid))
         grid->ShowCellStatus(cell, status);
 }
 
 void WindowRelays::ShowCellState(int cell, CellStatus state)
 {
-    if (IProgressWindow* progress = bound(&Panes::progressWindow))
+    if (IProgressWindow* progress = bound(&WindowPanes::progressWindow))
         progress->ShowCellState(cell, state);
 }
 
 void WindowRelays::ShowCellProgress(int cell, int percent, CellStatus state, ProgressForce force)
 {
-    if (IProgressWindow* progress = bound(&Panes::progressWindow))
+    if (IProgressWindow* progress = bound(&WindowPanes::progressWindow))
         progress->ShowCellProgress(cell, percent, state, force);
 }
 
 void WindowRelays::SetCommonRow(int row, const QString& text)
 {
-    if (ICommonSettingsPage* page = bound(&Panes::commonSettingsPage))
+    if (ICommonSettingsPage* page = bound(&WindowPanes::commonSettingsPage))
         page->SetRowValue(row, text);
 }
 
@@ -147,36 +147,36 @@ void WindowRelays::ConfigMessage(const QString& text, MessageLevel level)
 
 void WindowRelays::AddRecentPackage(const QString& text, int kind)
 {
-    if (IMainFrameCommands* frame = bound(&Panes::commands))
+    if (IMainFrameCommands* frame = bound(&WindowPanes::commands))
         frame->AddRecentPackage(text, kind);
 }
 
 void WindowRelays::SetCommandsEnabled(bool enabled)
 {
-    if (IMainFrameCommands* frame = bound(&Panes::commands))
+    if (IMainFrameCommands* frame = bound(&WindowPanes::commands))
         frame->SetCommandsEnabled(enabled);
 }
 
 void WindowRelays::SetFrameCommands(bool enabled)
 {
-    if (IMainFrameCommands* frame = bound(&Panes::commands))
+    if (IMainFrameCommands* frame = bound(&WindowPanes::commands))
         frame->SetFrameCommands(enabled);
 }
 
 void WindowRelays::SetStopEnabled(bool enabled)
 {
-    if (IMainFrameCommands* frame = bound(&Panes::commands))
+    if (IMainFrameCommands* frame = bound(&WindowPanes::commands))
         frame->SetStopEnabled(enabled);
 }
 
 void WindowRelays::PressStop()
 {
-    if (IMainFrameCommands* frame = bound(&Panes::commands))
+    if (IMainFrameCommands* frame = bound(&WindowPanes::commands))
         frame->PressStop();
 }
 
 void WindowRelays::DownloadModeLeft()
 {
-    if (IMainFrameCommands* frame = bound(&Panes::commands))
+    if (IMainFrameCommands* frame = bound(&WindowPanes::commands))
         frame->DownloadModeLeft();
 }

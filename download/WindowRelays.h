@@ -3,21 +3,15 @@
 #include "common/LineColour.h"
 #include "common/MessageLevel.h"
 #include "common/ProgressForce.h"
+#include "download/relays/WindowPanes.h"
 #include "platform/NamedLock.h"
 #include "platform/Slot.h"
 
 #include <QString>
 
 class EngineReportQueue;
-class ICellGrid;
-class ICellPages;
-class ICommonSettingsPage;
 class IConfigDialog;
 class IMainFrame;
-class IMainFrameCommands;
-class IProgressWindow;
-class IPromptList;
-class ISettingsView;
 class UserInterfaceThread;
 
 // The logic's one road to the windows: the panes the main frame hands out, bound
@@ -66,23 +60,13 @@ public:
     void DownloadModeLeft();
 
 private:
-    struct Panes {
-        IMainFrameCommands* commands = nullptr;
-        IPromptList* promptList = nullptr;
-        ICellPages* cellPages = nullptr;
-        ICellGrid* cellGrid = nullptr;
-        IProgressWindow* progressWindow = nullptr;
-        ISettingsView* settingsView = nullptr;
-        ICommonSettingsPage* commonSettingsPage = nullptr;
-    };
-
     template <typename Pane>
-    Pane* bound(Pane* Panes::*pane);
+    Pane* bound(Pane* WindowPanes::*pane);
     IConfigDialog* configDialog() const;
 
     const Slot<IMainFrame*>& m_mainFrame;
     EngineReportQueue& m_engineReports;
     UserInterfaceThread& m_userInterface;
     NamedLock m_mutex;
-    Panes m_panes;
+    WindowPanes m_panes;
 };

@@ -1,23 +1,14 @@
 #pragma once
 #include "download/relays/IMainFrame.h"
+#include "download/relays/WindowPanes.h"
 
 // A main frame that hands the controller the panes it is given and nullptr for
-// the rest, as a frame whose other panes do not exist: a benchmark gives it the
-// one real window it measures, a fake gives it itself.
+// the rest, the configuration dialog included, as a frame whose other panes do
+// not exist: a benchmark gives it the one real window it measures, a fake gives
+// it itself.
 class PaneFrame : public IMainFrame {
 public:
-    struct Panes {
-        IMainFrameCommands* commands = nullptr;
-        IPromptList* promptList = nullptr;
-        ICellPages* cellPages = nullptr;
-        ICellGrid* cellGrid = nullptr;
-        IProgressWindow* progressWindow = nullptr;
-        ISettingsView* settingsView = nullptr;
-        ICommonSettingsPage* commonSettingsPage = nullptr;
-        IConfigDialog* configDialog = nullptr;
-    };
-
-    explicit PaneFrame(const Panes& panes)
+    explicit PaneFrame(const WindowPanes& panes)
         : m_panes(panes)
     {
     }
@@ -29,8 +20,8 @@ public:
     IProgressWindow* progressWindow() override { return m_panes.progressWindow; }
     ISettingsView* settingsView() override { return m_panes.settingsView; }
     ICommonSettingsPage* commonSettingsPage() override { return m_panes.commonSettingsPage; }
-    IConfigDialog* configDialogIfOpen() override { return m_panes.configDialog; }
+    IConfigDialog* configDialogIfOpen() override { return nullptr; }
 
 private:
-    Panes m_panes;
+    WindowPanes m_panes;
 };

@@ -20,7 +20,7 @@ ScreenPanes::ScreenPanes()
     if (!settings->Create(this))
         qFatal("the settings view could not be made");
     resize(1280, 640);
-    m_frame.emplace(PaneFrame::Panes{.promptList = prompt,
+    m_frame.emplace(WindowPanes{.promptList = prompt,
                                      .cellPages = &settings->GetMessageLoggerPage()->Model(),
                                      .cellGrid = grid,
                                      .progressWindow = progress,
