@@ -33,7 +33,15 @@ void CopyOptions(const DownloadOptions& options, EngineParams& params)
 
 EngineBinding& EngineBinding::instance()
 {
-    static EngineBinding binding;
+    if (EngineBinding* binding = slot().get())
+        return *binding;
+    static EngineBinding processBinding;
+    return processBinding;
+}
+
+Slot<EngineBinding*>& EngineBinding::slot()
+{
+    static Slot<EngineBinding*> binding{nullptr};
     return binding;
 }
 

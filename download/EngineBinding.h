@@ -31,7 +31,13 @@ public:
         DownloadOptions options;
     };
 
+    // The binding in use: the one in slot() (not owned), else the process's own.
+    // A test puts a binding of its own there for its span with a ScopedOverride;
+    // it must be released before it goes.
     static EngineBinding& instance();
+    static Slot<EngineBinding*>& slot();
+
+    EngineBinding() = default;
 
     // Loads the library from the program directory if it is not loaded yet, then
     // refills the parameter block from the session. On failure the operator is
@@ -100,7 +106,6 @@ public:
     }
 
 private:
-    EngineBinding() = default;
 
     bool loadLibrary();
     void fillParams(const Session& session);

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -86,17 +87,23 @@ private slots:
 
 private:
     MessageBoxRecorder m_messageBoxes;
+    // Each test binds the engine through a binding of its own.
+    std::optional<EngineBinding> m_binding;
+    std::optional<ScopedOverride<EngineBinding*>> m_bound;
 };
 
 void EngineBindingTest::init()
 {
     m_messageBoxes.clear();
+    m_binding.emplace();
+    m_bound.emplace(EngineBinding::slot(), &*m_binding);
 }
 
 void EngineBindingTest::cleanup()
 {
-    EngineBinding::instance().ReleaseEngine();
-    EngineBinding::instance().setReceiver(nullptr);
+    m_binding->ReleaseEngine();
+    m_bound.reset();
+    m_binding.reset();
 }
 
 void EngineBindingTest::loadsFromTheProgramDirectoryNeverTheCurrentOne()
