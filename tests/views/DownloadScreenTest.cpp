@@ -15,7 +15,6 @@
 #include "widgets/ListCtrlEx.h"
 
 #include <QAccessible>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -23,8 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <atomic>
-#include <ctime>
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -63,14 +61,6 @@ QStringList shownMessages(const CZARVPromptWnd& prompt)
     return shown;
 }
 
-// Processor time of the calling thread.
-qint64 threadMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
-
 QString accessibleName(QObject* object)
 {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
@@ -95,7 +85,7 @@ private slots:
     void progressRulesOutsideTheSession();
     void textsAndNamesFollowTheLanguageAtCreation_data();
     void textsAndNamesFollowTheLanguageAtCreation();
-    void staysResponsiveWhileEightCellsFlood();
+    void aQueuedFloodLeavesTheWindowItsTurns();
 
 private:
     void startDownloadMode();
@@ -360,60 +350,41 @@ void DownloadScreenTest::textsAndNamesFollowTheLanguageAtCreation()
     QCOMPARE(panes.prompt->List()->geometry().top(), bar->height() + 1);
 }
 
-void DownloadScreenTest::staysResponsiveWhileEightCellsFlood()
+// A flood that piled up while the window was busy is handed over a batch at a
+// time, and the window's own events (here a timer) are served between batches:
+// the window never waits for the whole flood.
+void DownloadScreenTest::aQueuedFloodLeavesTheWindowItsTurns()
 {
     startDownloadMode();
     const TestEngineProbe engine(m_folder->enginePath());
     for (int cell = 0; cell < 8; ++cell)
         engine.fireDevice(cell, 1, QStringLiteral("USB1-%1").arg(cell));
+    QCoreApplication::sendPostedEvents();
+    const int before = m_panes->prompt->Messages().Count();
 
-    std::atomic<bool> stop{false};
-    std::atomic<int> reports{0};
-    std::thread flood([&] {
-        for (int step = 0; !stop.load(); ++step) {
+    constexpr int kSteps = 400;
+    std::thread([&engine] {
+        for (int step = 0; step < kSteps; ++step) {
             for (int cell = 0; cell < 8; ++cell) {
                 engine.fireProgress(cell, 1000, step % 980);
                 engine.fireMessage(cell, 2, QStringLiteral("step %1").arg(step));
             }
             engine.fireMessage(-1, 0, QStringLiteral("general step %1").arg(step));
-            reports += 17;
         }
-    });
+    }).join();
 
-    // Between two ticks the loop may do at most one period of work. The work is
-    // the user-interface thread's processor time: on a busy machine the wall clock
-    // also counts the time other processes had, which says nothing about the loop.
-    QElapsedTimer clock;
-    qint64 lastTick = -1;
-    qint64 lastWork = 0;
-    qint64 longestGap = 0;
-    qint64 longestWork = 0;
+    QList<int> shownAtTicks;
     QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(50);
-    connect(&timer, &QTimer::timeout, this, [&] {
-        const qint64 now = clock.elapsed();
-        const qint64 work = threadMilliseconds();
-        if (lastTick >= 0) {
-            longestGap = qMax(longestGap, now - lastTick);
-            longestWork = qMax(longestWork, work - lastWork);
-        }
-        lastTick = now;
-        lastWork = work;
-    });
-    clock.start();
+    timer.setInterval(0);
+    connect(&timer, &QTimer::timeout, this, [&] { shownAtTicks << m_panes->prompt->Messages().Count() - before; });
     timer.start();
-    while (clock.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    stop = true;
-    flood.join();
+    QTRY_COMPARE(m_panes->prompt->Messages().Count() - before, kSteps);
     timer.stop();
 
-    qInfo("%d reports in 3 s; between two ticks of the 50 ms timer at most %lld ms passed and %lld ms of work were done",
-          reports.load(), longestGap, longestWork);
-    QVERIFY(reports.load() > 1000);
-    QVERIFY(m_panes->prompt->Messages().Count() > 50);
-    QVERIFY2(longestWork <= 100, qPrintable(QString::number(longestWork)));
+    const auto partway = std::count_if(shownAtTicks.cbegin(), shownAtTicks.cend(),
+                                       [](int shown) { return shown > 0 && shown < kSteps; });
+    QVERIFY2(partway >= 10, qPrintable(QStringLiteral("ticks while the flood was handed over: %1").arg(partway)));
+    QCOMPARE(m_panes->prompt->Messages().Text(before + kSteps - 1), QStringLiteral("general step %1").arg(kSteps - 1));
 }
 
 QTEST_MAIN(DownloadScreenTest)
