@@ -2,6 +2,7 @@
 #include "app/MainFrame.h"
 #include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
+#include "platform/ScopedOverride.h"
 #include "tests/app/AppImages.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -64,10 +66,15 @@ private:
     std::unique_ptr<SessionFolder> m_folder;
     QPointer<CLoginWnd> m_login;
     MessageBoxRecorder m_messageBoxes;
+    // The login publishes the role and the language; these put back what was there before.
+    std::optional<ScopedOverride<int32_t>> m_role;
+    std::optional<ScopedOverride<int32_t>> m_language;
 };
 
 void LoginWndTest::init()
 {
+    m_role.emplace(g_nUserRole, 4);
+    m_language.emplace(g_nLanguage, 1);
     m_folder = std::make_unique<SessionFolder>();
     QVERIFY(QFile::copy(QStringLiteral(ZARV_PROGRAM_DIR "libSorrel.so"), m_folder->path() + QStringLiteral("libSorrel.so")));
     writeConfig(QStringLiteral("<LANG>1</LANG>"));
@@ -80,8 +87,8 @@ void LoginWndTest::cleanup()
         delete m_login->MainFrame();
     delete m_login;
     DownloadController::ReleaseEngine();
-    g_nUserRole = 4;
-    g_nLanguage = 1;
+    m_role.reset();
+    m_language.reset();
     m_folder.reset();
 }
 

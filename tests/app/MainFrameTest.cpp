@@ -77,6 +77,8 @@ private:
     QString m_package;
     MessageBoxRecorder m_messageBoxes;
     std::optional<ScopedOverride<bool>> m_commandLine;
+    std::optional<ScopedOverride<int32_t>> m_role;
+    std::optional<ScopedOverride<int32_t>> m_language;
 };
 
 void MainFrameTest::init()
@@ -85,8 +87,8 @@ void MainFrameTest::init()
     m_package = m_folder->writePackage(QStringLiteral("M18.vkb"), "M18");
     QVERIFY(QFile::copy(QStringLiteral(ZARV_PROGRAM_DIR "libSorrel.so"), m_folder->path() + QStringLiteral("libSorrel.so")));
     m_messageBoxes.clear();
-    g_nUserRole = 1;
-    g_nLanguage = 1;
+    m_role.emplace(g_nUserRole, 1);
+    m_language.emplace(g_nLanguage, 1);
 }
 
 void MainFrameTest::cleanup()
@@ -96,8 +98,8 @@ void MainFrameTest::cleanup()
     DownloadController::ReleaseEngine();
     QVERIFY(!EngineBinding::instance().isLoaded());
     m_commandLine.reset();
-    g_nUserRole = 4;
-    g_nLanguage = 1;
+    m_role.reset();
+    m_language.reset();
     m_folder.reset();
 }
 
@@ -174,7 +176,7 @@ void MainFrameTest::showsItsCommandsInTheLanguage()
     QFETCH(QStringList, menus);
     QFETCH(QStringList, items);
 
-    g_nLanguage = language;
+    m_language.emplace(g_nLanguage, language);
     CMainFrame& frame = openFrame();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QCOMPARE(frame.windowTitle(), QStringLiteral("ZARV"));
@@ -317,7 +319,7 @@ void MainFrameTest::loadOptionsTellsWhatWentWrong()
     openFrame();
     // The common settings page has already said at creation that the file is missing.
     m_messageBoxes.clear();
-    g_nUserRole = role;
+    m_role.emplace(g_nUserRole, role);
     m_frame->OnCommand(CMainFrame::ID_START);
     QVERIFY(!m_frame->IsStarted());
     QVERIFY(!engine().isLoaded());
@@ -363,7 +365,7 @@ void MainFrameTest::loadOptionsAppliesTheRoleRules()
 
     writeConfig(EncodedProfile(saved));
     openFrame();
-    g_nUserRole = role;
+    m_role.emplace(g_nUserRole, role);
     QVERIFY(m_frame->LoadOptions());
     QVERIFY(m_messageBoxes.texts().isEmpty());
     const DownloadOptions& options = m_frame->Options();
@@ -392,7 +394,7 @@ void MainFrameTest::commandLineModeDownloadsMinimisedAndClosesAfterStop()
 {
     writeConfig(EncodedProfile({1, 1, 1, 1, 1, 1, 1, 1, 1}));
     m_commandLine.emplace(CommandLineModeSlot(), true);
-    g_nUserRole = 4;
+    m_role.emplace(g_nUserRole, 4);
     openFrame();
     QVERIFY(m_frame->isMinimized());
     QVERIFY(m_frame->ToolBar()->GetButton(CMainFrame::ID_START)->isChecked());

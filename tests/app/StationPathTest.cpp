@@ -3,6 +3,7 @@
 #include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
 #include "platform/ProgramDirectory.h"
+#include "platform/ScopedOverride.h"
 #include "tests/app/AppImages.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "views/config/ConfigDlg.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -90,10 +92,15 @@ private:
     QPointer<CLoginWnd> m_login;
     MessageBoxRecorder m_messageBoxes;
     QStringList m_seenInDialog;
+    // The login publishes the role and the language; these put back what was there before.
+    std::optional<ScopedOverride<int32_t>> m_role;
+    std::optional<ScopedOverride<int32_t>> m_language;
 };
 
 void StationPathTest::init()
 {
+    m_role.emplace(g_nUserRole, 4);
+    m_language.emplace(g_nLanguage, 1);
     m_program = std::make_unique<QTemporaryDir>();
     m_station = std::make_unique<QTemporaryDir>();
     m_drive = std::make_unique<QTemporaryDir>();
@@ -131,8 +138,8 @@ void StationPathTest::cleanup()
     qunsetenv("MARLOW_BAY");
     qunsetenv("ZARV_DRIVE_E");
     qunsetenv("ZARV_DRIVE_D");
-    g_nUserRole = 4;
-    g_nLanguage = 1;
+    m_role.reset();
+    m_language.reset();
     m_program.reset();
     m_station.reset();
     m_drive.reset();
@@ -262,7 +269,7 @@ void StationPathTest::logInConfigureVerifyAndDownload()
 
     CMainFrame& frame = logIn();
     QCOMPARE(g_nUserRole, 4);
-    g_nUserRole = role; // the role the station's login publishes
+    ScopedOverride publishedRole(g_nUserRole, role); // the role the station's login publishes
     runConfig([this](CConfigDlg& dialog) {
         dialog.findChild<QLineEdit*>(QStringLiteral("id1020"))->setText(station(QStringLiteral("demo.vkb")));
         dialog.findChild<QLineEdit*>(QStringLiteral("id1022"))->setText(station(QStringLiteral("gps.img")));

@@ -351,7 +351,7 @@ void DownloadSessionTest::oneShotLeavesDownloadModeAfterAFinishedCell()
     QFETCH(int, role);
     QFETCH(bool, commandLine);
     QFETCH(bool, leaves);
-    g_nUserRole = role;
+    m_role.emplace(g_nUserRole, role);
     m_commandLine.emplace(CommandLineModeSlot(), commandLine);
     writeConfig();
     pressStart();
@@ -372,7 +372,7 @@ void DownloadSessionTest::oneShotLeavesDownloadModeAfterAFinishedCell()
 void DownloadSessionTest::commandLineModeDownloadsWithoutVerifying()
 {
     m_commandLine.emplace(CommandLineModeSlot(), true);
-    g_nUserRole = 4;
+    m_role.emplace(g_nUserRole, 4);
     writeConfig();
     pressStart(allOptions());
     QCOMPARE(m_windows->journal, (QStringList{"SetCommandsEnabled(0)", "SetCommandsEnabled(1)"}));
@@ -433,7 +433,7 @@ void DownloadSessionTest::roleOutsideOneToFourStartsNothing_data()
 void DownloadSessionTest::roleOutsideOneToFourStartsNothing()
 {
     QFETCH(int, role);
-    g_nUserRole = role;
+    m_role.emplace(g_nUserRole, role);
     writeConfig();
     QCOMPARE(controller().StartSession(1), 0);
     QCOMPARE(m_windows->journal, QStringList());
@@ -490,7 +490,7 @@ void DownloadSessionTest::optionsReachTheEngineOnlyAtSessionStart()
 {
     QFETCH(int, role);
     QFETCH(QList<int>, later);
-    g_nUserRole = role;
+    m_role.emplace(g_nUserRole, role);
     startVerifiedSession();
     pressStart(allOptions());
     waitInDownloadMode();
@@ -641,7 +641,7 @@ void DownloadSessionTest::finishedCellsLeaveDownloadModeOnce_data()
 void DownloadSessionTest::finishedCellsLeaveDownloadModeOnce()
 {
     QFETCH(bool, commandLine);
-    g_nUserRole = 4;
+    m_role.emplace(g_nUserRole, 4);
     m_commandLine.emplace(CommandLineModeSlot(), commandLine);
     HandOverClock clock;
     clock.open();

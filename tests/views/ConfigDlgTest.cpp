@@ -139,6 +139,8 @@ private:
     WidgetDesktopService m_desktop;
     std::optional<ScopedOverride<IMainFrame*>> m_registration;
     std::optional<ScopedOverride<QString>> m_version;
+    std::optional<ScopedOverride<int32_t>> m_role;
+    std::optional<ScopedOverride<int32_t>> m_language;
 };
 
 void ConfigDlgTest::init()
@@ -151,8 +153,8 @@ void ConfigDlgTest::init()
     m_registration.emplace(DownloadController::mainFrameSlot(), m_frame.get());
     m_messageBoxes.clear();
     m_version.emplace(SoftwareVersionSlot(), QString());
-    g_nUserRole = 3;
-    g_nLanguage = 1;
+    m_role.emplace(g_nUserRole, 3);
+    m_language.emplace(g_nLanguage, 1);
 }
 
 void ConfigDlgTest::cleanup()
@@ -164,8 +166,8 @@ void ConfigDlgTest::cleanup()
     m_registration.reset();
     m_version.reset();
     m_frame.reset();
-    g_nUserRole = 4;
-    g_nLanguage = 1;
+    m_role.reset();
+    m_language.reset();
     m_folder.reset();
 }
 
@@ -264,7 +266,7 @@ void ConfigDlgTest::showsItsTextsInTheLanguage()
 {
     QFETCH(int, language);
     QFETCH(QStringList, texts);
-    g_nLanguage = language;
+    m_language.emplace(g_nLanguage, language);
     CConfigDlg& dialog = openDialog();
     auto* tabs = control<TabCtrl>(CConfigDlg::kTabStripId);
     QStringList shown{dialog.windowTitle(), tabs->GetTab(0)->GetText(), tabs->GetTab(1)->GetText(),
@@ -443,7 +445,7 @@ void ConfigDlgTest::roleDecidesTheBoxes()
     QFETCH(QList<int>, disabledAtOpen);
     QFETCH(QList<int>, switchedByRelay);
     QFETCH(Flags, saved);
-    g_nUserRole = role;
+    m_role.emplace(g_nUserRole, role);
     openDialog();
     auto enabledBoxes = [this] {
         QList<int> enabled;
@@ -513,7 +515,7 @@ void ConfigDlgTest::savedProfileIsShownByPosition()
     QFETCH(int, role);
     QFETCH(Flags, saved);
     QFETCH(Flags, shown);
-    g_nUserRole = role;
+    m_role.emplace(g_nUserRole, role);
     writeSavedProfile(saved);
     openDialog();
     Flags checked;
@@ -740,8 +742,8 @@ void ConfigDlgTest::screenshotsOfBothPages()
 {
     QFETCH(int, language);
     QFETCH(QString, name);
-    g_nLanguage = language;
-    g_nUserRole = 1;
+    m_language.emplace(g_nLanguage, language);
+    m_role.emplace(g_nUserRole, 1);
     CConfigDlg& dialog = openDialog();
     edit(1020)->setText(m_package);
     dialog.ConfigMessage(QStringLiteral("Checking the header"), MessageInformation);

@@ -1,5 +1,6 @@
 #include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
+#include "platform/ScopedOverride.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
 #include "tests/support/ManualClock.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <thread>
 
 using ListCtrlEx::CListCtrlEx;
@@ -94,6 +96,8 @@ private:
     std::unique_ptr<SessionFolder> m_folder;
     std::unique_ptr<ManualClock> m_clock;
     std::unique_ptr<ScreenPanes> m_panes;
+    std::optional<ScopedOverride<int32_t>> m_role;
+    std::optional<ScopedOverride<int32_t>> m_language;
 };
 
 void DownloadScreenTest::initTestCase()
@@ -106,8 +110,8 @@ void DownloadScreenTest::init()
 {
     m_folder = std::make_unique<SessionFolder>();
     m_clock = std::make_unique<ManualClock>(QDateTime(QDate(2014, 3, 3), QTime(9, 4, 5)));
-    g_nUserRole = 3;
-    g_nLanguage = 1;
+    m_role.emplace(g_nUserRole, 3);
+    m_language.emplace(g_nLanguage, 1);
     m_panes = std::make_unique<ScreenPanes>();
     m_panes->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_panes.get()));
@@ -118,8 +122,8 @@ void DownloadScreenTest::cleanup()
     TestEngineProbe(m_folder->enginePath()).letGo();
     DownloadController::ReleaseEngine();
     m_panes.reset();
-    g_nUserRole = 4;
-    g_nLanguage = 1;
+    m_role.reset();
+    m_language.reset();
     m_clock.reset();
     m_folder.reset();
 }
@@ -314,9 +318,9 @@ void DownloadScreenTest::textsAndNamesFollowTheLanguageAtCreation()
     QFETCH(QString, caption);
     QFETCH(QString, captionFace);
     QFETCH(QStringList, promptTexts);
-    g_nLanguage = language;
+    ScopedOverride creationLanguage(g_nLanguage, language);
     ScreenPanes panes;
-    g_nLanguage = 1 - language;
+    ScopedOverride laterLanguage(g_nLanguage, 1 - language);
     panes.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panes));
 

@@ -6,6 +6,7 @@
 #include "download/DownloadController.h"
 #include "download/EngineBinding.h"
 #include "common/ProcessGlobals.h"
+#include "platform/ScopedOverride.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -35,6 +36,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 class MainScreenTest : public QObject {
     Q_OBJECT
@@ -67,6 +69,8 @@ private:
     std::unique_ptr<SessionFolder> m_folder;
     std::unique_ptr<MessageBoxRecorder> m_boxes;
     QPointer<CMainFrame> m_frame;
+    std::optional<ScopedOverride<int32_t>> m_role;
+    std::optional<ScopedOverride<int32_t>> m_language;
 };
 
 namespace {
@@ -87,7 +91,7 @@ void MainScreenTest::init()
     QVERIFY(QFile::copy(QStringLiteral(ZARV_PROGRAM_DIR "libSorrel.so"), m_folder->path() + QStringLiteral("libSorrel.so")));
     m_folder->writeUserConfig(m_folder->writePackage(QStringLiteral("T98.vkb"), "T98_PRO"), QString(), kEverything);
     m_boxes = std::make_unique<MessageBoxRecorder>();
-    g_nUserRole = 3;
+    m_role.emplace(g_nUserRole, 3);
 }
 
 void MainScreenTest::cleanup()
@@ -96,15 +100,15 @@ void MainScreenTest::cleanup()
     delete m_frame;
     DownloadController::ReleaseEngine();
     QVERIFY(!EngineBinding::instance().isLoaded());
-    g_nUserRole = 4;
-    g_nLanguage = 1;
+    m_role.reset();
+    m_language.reset();
     m_boxes.reset();
     m_folder.reset();
 }
 
 CMainFrame& MainScreenTest::openFrame(int language)
 {
-    g_nLanguage = language;
+    m_language.emplace(g_nLanguage, language);
     m_frame = new CMainFrame;
     if (!m_frame->Create())
         qFatal("the main frame could not be created");

@@ -55,6 +55,8 @@ private:
     std::unique_ptr<MessageBoxRecorder> m_boxes;
     std::unique_ptr<CDownloadInfoWnd> m_frame;
     std::optional<ScopedOverride<QString>> m_version;
+    std::optional<ScopedOverride<int32_t>> m_language;
+    std::optional<ScopedOverride<int32_t>> m_role;
 };
 
 namespace {
@@ -100,14 +102,14 @@ void SettingsViewTest::cleanup()
     m_boxes.reset();
     m_folder.reset();
     m_version.reset();
-    g_nLanguage = 1;
-    g_nUserRole = 4;
+    m_language.reset();
+    m_role.reset();
 }
 
 std::unique_ptr<CDownloadInfoWnd> SettingsViewTest::makeFrame(int language, int role)
 {
-    g_nLanguage = language;
-    g_nUserRole = role;
+    m_language.emplace(g_nLanguage, language);
+    m_role.emplace(g_nUserRole, role);
     auto frame = std::make_unique<CDownloadInfoWnd>();
     if (!frame->Create(nullptr))
         return nullptr;

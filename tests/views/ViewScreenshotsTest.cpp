@@ -3,6 +3,7 @@
 // and keeps the pictures under the build folder for a person to look at.
 #include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
+#include "platform/ScopedOverride.h"
 #include "tests/support/ManualClock.h"
 #include "tests/views/ScreenPanes.h"
 #include "views/BusyDlg.h"
@@ -69,7 +70,7 @@ void ViewScreenshotsTest::windowsInBothLanguages()
     QFETCH(int, language);
     const QString prefix = QLatin1String(QTest::currentDataTag()) + u'-';
     ManualClock clock(QDateTime(QDate(2014, 3, 3), QTime(9, 4, 5)));
-    g_nLanguage = language;
+    ScopedOverride inLanguage(g_nLanguage, language);
     ScreenPanes panes;
     panes.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panes));
@@ -81,7 +82,6 @@ void ViewScreenshotsTest::windowsInBothLanguages()
     save(*panes.prompt, prefix + QStringLiteral("prompt"));
     save(panes, prefix + QStringLiteral("screen-after"));
     DownloadController::ReleaseEngine();
-    g_nLanguage = 1;
 }
 
 void ViewScreenshotsTest::busyBox()
