@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kBuildFolder = QStringLiteral(ZARV_PROGRAM_DIR);
@@ -40,6 +42,24 @@ QString ItemOf(const QString& configPath, const QString& tag)
         config.GetItemValue(tag, value, error);
     config.CloseFile();
     return value;
+}
+
+// Whether the process holds the flock on the file, as /proc/locks tells: each
+// line names the owner and the file's inode ("1: FLOCK ADVISORY WRITE <pid>
+// <major>:<minor>:<inode> 0 EOF").
+bool HoldsFileLock(qint64 pid, const QString& path)
+{
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return false;
+    const QByteArray owner = QByteArray::number(pid);
+    const QByteArray inode = ':' + QByteArray::number(quint64(file.st_ino));
+    for (const QByteArray& line : ReadFile(QStringLiteral("/proc/locks")).split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields[1] == "FLOCK" && fields[4] == owner && fields[5].endsWith(inode))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -112,8 +132,9 @@ void ProgramProcessTest::secondCopyEndsWithoutTouchingTheFirst()
 {
     QProcess first;
     startProgram(first, {});
-    // The first copy is up once its login is waiting; give it time to take the marker.
-    QVERIFY(!first.waitForFinished(1500));
+    // A loaded machine may take seconds to start it: wait until it holds the marker.
+    const QString marker = m_root->path() + QStringLiteral("/run/zarv-TOVA_Download_Platform.exe.lock");
+    QTRY_VERIFY_WITH_TIMEOUT(HoldsFileLock(first.processId(), marker), 30000);
     const QByteArray settings = ReadFile(configPath());
 
     QProcess second;
