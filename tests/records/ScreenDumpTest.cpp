@@ -2,12 +2,12 @@
 #include "platform/ProgramDirectory.h"
 #include "records/MessageLoggerModel.h"
 #include "records/RtfWriter.h"
+#include "tests/support/FilesUnder.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,7 +42,6 @@ private slots:
 
 private:
     MessageLoggerModel& newModel();
-    QStringList filesUnder(const QString& folder) const;
 
     QTemporaryDir m_dir;
     std::unique_ptr<ManualClock> m_clock;
@@ -80,16 +79,6 @@ MessageLoggerModel& ScreenDumpTest::newModel()
     return *m_model;
 }
 
-QStringList ScreenDumpTest::filesUnder(const QString& folder) const
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(m_dir.path()).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
-
 void ScreenDumpTest::dumpNameAndLocation_data()
 {
     QTest::addColumn<QDateTime>("time");
@@ -125,7 +114,7 @@ void ScreenDumpTest::dumpNameAndLocation()
     logger.WriteRecords(cell, model, passed);
 
     const QString path = m_dir.filePath(QStringLiteral("program/DownloadScrrenDump/") + file);
-    QCOMPARE(filesUnder(m_dir.path()), QStringList{QDir(m_dir.path()).relativeFilePath(path)});
+    QCOMPARE(FilesUnder(m_dir.path()), QStringList{QDir(m_dir.path()).relativeFilePath(path)});
     QCOMPARE(m_logged.size(), 1);
     QCOMPARE(m_logged[0].text, QStringLiteral("The download screen dump has been saved at: ") + path);
     QCOMPARE(m_logged[0].level, MessageInformation);
@@ -167,7 +156,7 @@ void ScreenDumpTest::dumpOfTheSameSecondReplacesTheEarlierOne()
     logger.WriteRecords(5, QStringLiteral("M"), true);
     logger.WriteRecords(5, QStringLiteral("M"), false);
 
-    QCOMPARE(filesUnder(m_dir.path()), (QStringList{"program/DownloadScrrenDump/2014-03-03/M_FAILED_CELL5_09.05.07.rtf",
+    QCOMPARE(FilesUnder(m_dir.path()), (QStringList{"program/DownloadScrrenDump/2014-03-03/M_FAILED_CELL5_09.05.07.rtf",
                                                     "program/DownloadScrrenDump/2014-03-03/M_SUCCEED_CELL5_09.05.07.rtf"}));
     const QByteArray dump = readFile(m_dir.filePath(QStringLiteral("program/DownloadScrrenDump/2014-03-03/M_SUCCEED_CELL5_09.05.07.rtf")));
     QVERIFY(dump.contains("CELL5: first\\par"));
@@ -190,7 +179,7 @@ void ScreenDumpTest::unwritableDumpIsReportedAndNotLogged()
     QVERIFY2(m_messageBoxes.texts()[0].startsWith(QStringLiteral("The download screen dump could not be saved at: ")
                                           + blocker.fileName() + QStringLiteral("/2014-03-03/M_SUCCEED_CELL0_09.05.07.rtf\n")),
              qPrintable(m_messageBoxes.texts()[0]));
-    QCOMPARE(filesUnder(m_dir.path()), QStringList{"program/DownloadScrrenDump"});
+    QCOMPARE(FilesUnder(m_dir.path()), QStringList{"program/DownloadScrrenDump"});
 }
 
 void ScreenDumpTest::refusedWriteIsReported()

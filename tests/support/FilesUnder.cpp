@@ -4,10 +4,11 @@
 
 QStringList FilesUnder(const QString& folder)
 {
+    const QDir root(folder);
     QStringList files;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext())
-        files << it.next().mid(folder.size() + 1);
+        files << root.relativeFilePath(it.next());
     files.sort();
     return files;
 }

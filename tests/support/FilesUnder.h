@@ -1,5 +1,6 @@
 #pragma once
 #include <QStringList>
 
-// The files below the folder, by their paths relative to it, sorted.
+// The files below the folder, hidden ones too (a half-written file left behind
+// counts), by their paths relative to it, sorted.
 QStringList FilesUnder(const QString& folder);
