@@ -76,7 +76,7 @@ void LoginWndTest::init()
     m_role.emplace(g_nUserRole, 4);
     m_language.emplace(g_nLanguage, 1);
     m_folder = std::make_unique<SessionFolder>();
-    QVERIFY(QFile::copy(QStringLiteral(ZARV_PROGRAM_DIR "libSorrel.so"), m_folder->path() + QStringLiteral("libSorrel.so")));
+    QVERIFY(m_folder->copyResourceLibrary());
     writeConfig(QStringLiteral("<LANG>1</LANG>"));
     m_messageBoxes.clear();
 }

@@ -85,7 +85,7 @@ void MainFrameTest::init()
 {
     m_folder = std::make_unique<SessionFolder>();
     m_package = m_folder->writePackage(QStringLiteral("M18.vkb"), "M18");
-    QVERIFY(QFile::copy(QStringLiteral(ZARV_PROGRAM_DIR "libSorrel.so"), m_folder->path() + QStringLiteral("libSorrel.so")));
+    QVERIFY(m_folder->copyResourceLibrary());
     m_messageBoxes.clear();
     m_role.emplace(g_nUserRole, 1);
     m_language.emplace(g_nLanguage, 1);

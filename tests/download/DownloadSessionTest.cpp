@@ -6,6 +6,7 @@
 #include "platform/NamedLock.h"
 #include "platform/ScopedOverride.h"
 #include "tests/support/RecordingWindows.h"
+#include "tests/download/EveryOption.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
 #include "tests/support/ManualClock.h"
@@ -30,12 +31,6 @@
 namespace {
 
 const QString kVerified = QStringLiteral("M18 package checked");
-
-DownloadOptions allOptions()
-{
-    return {.DownLoadVKB = 1, .DownloadRES = 1, .CKPhoneName = 1, .CKeMMC = 1, .CKFuse = 1,
-            .CKInstrument = 1, .DownLK = 1, .DownSystem = 1, .DownUserdata = 1};
-}
 
 QList<int> optionsOf(const EngineParams& block)
 {
@@ -374,7 +369,7 @@ void DownloadSessionTest::commandLineModeDownloadsWithoutVerifying()
     m_commandLine.emplace(CommandLineModeSlot(), true);
     m_role.emplace(g_nUserRole, 4);
     writeConfig();
-    pressStart(allOptions());
+    pressStart(kEveryOption);
     QCOMPARE(m_windows->journal, (QStringList{"SetCommandsEnabled(0)", "SetCommandsEnabled(1)"}));
     waitInDownloadMode();
     QCOMPARE(engine().calls(), QStringList{"DownloadCommandline"});
@@ -492,7 +487,7 @@ void DownloadSessionTest::optionsReachTheEngineOnlyAtSessionStart()
     QFETCH(QList<int>, later);
     m_role.emplace(g_nUserRole, role);
     startVerifiedSession();
-    pressStart(allOptions());
+    pressStart(kEveryOption);
     waitInDownloadMode();
     controller().OnStopPressed();
     QCOMPARE(controller().StartSession(0), 1);

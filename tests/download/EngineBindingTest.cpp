@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/ScopedOverride.h"
+#include "tests/download/EveryOption.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -42,12 +43,6 @@ public:
 EngineBinding::Session session(int role, const DownloadOptions& options = DownloadOptions())
 {
     return {QStringLiteral("/packages/M18.vkb"), QString(), role, options};
-}
-
-DownloadOptions allOptions()
-{
-    return {.DownLoadVKB = 1, .DownloadRES = 1, .CKPhoneName = 1, .CKeMMC = 1, .CKFuse = 1,
-            .CKInstrument = 1, .DownLK = 1, .DownSystem = 1, .DownUserdata = 1};
 }
 
 // Set at the very end of a thread's life, after its worker body returned: a
@@ -147,9 +142,9 @@ void EngineBindingTest::fillsTheParameterBlock_data()
     QTest::addColumn<int>("role");
     QTest::addColumn<DownloadOptions>("options");
     QTest::addColumn<int>("CKeMMC");
-    QTest::newRow("role 1, all options") << 1 << allOptions() << 1;
-    QTest::newRow("role 3, all options") << 3 << allOptions() << 1;
-    QTest::newRow("role 4 never checks the eMMC") << 4 << allOptions() << 0;
+    QTest::newRow("role 1, all options") << 1 << kEveryOption << 1;
+    QTest::newRow("role 3, all options") << 3 << kEveryOption << 1;
+    QTest::newRow("role 4 never checks the eMMC") << 4 << kEveryOption << 0;
     QTest::newRow("role 2, no options") << 2 << DownloadOptions() << 0;
     QTest::newRow("role 1, every other option")
         << 1 << DownloadOptions{.DownLoadVKB = 1, .CKPhoneName = 1, .CKFuse = 1, .DownLK = 1, .DownUserdata = 1} << 0;
@@ -197,7 +192,7 @@ void EngineBindingTest::secondBindReusesTheLoadedLibrary()
     EngineBinding& binding = EngineBinding::instance();
     QVERIFY(binding.BindEngine(session(1)));
     binding.InitDownloadObj();
-    QVERIFY(binding.BindEngine(session(3, allOptions())));
+    QVERIFY(binding.BindEngine(session(3, kEveryOption)));
     binding.InitDownloadObj();
 
     // A reloaded library would have forgotten the first call.

@@ -73,3 +73,8 @@ void SessionFolder::removeUserConfig()
 {
     QFile::remove(path() + QStringLiteral("UserConfig/UserConfig.xml"));
 }
+
+bool SessionFolder::copyResourceLibrary()
+{
+    return QFile::copy(QStringLiteral(ZARV_PROGRAM_DIR "libSorrel.so"), path() + QStringLiteral("libSorrel.so"));
+}

@@ -22,6 +22,9 @@ public:
     // A settings file as writeUserConfig makes it, with the profile saved as Config saves it.
     void writeUserConfig(const QString& packagePath, const QString& imagePath, const DownloadOptions& profile);
     void removeUserConfig();
+    // The build's resource library beside the program, for windows that show its
+    // pictures and catalogues.
+    bool copyResourceLibrary();
 
 private:
     QTemporaryDir m_dir;

@@ -146,7 +146,7 @@ private:
 void ConfigDlgTest::init()
 {
     m_folder = std::make_unique<SessionFolder>();
-    QVERIFY(QFile::copy(QStringLiteral(ZARV_PROGRAM_DIR "libSorrel.so"), m_folder->path() + "libSorrel.so"));
+    QVERIFY(m_folder->copyResourceLibrary());
     m_package = m_folder->writePackage(QStringLiteral("M18.vkb"), "M18");
     writeConfig(QStringLiteral("SKIPTHISTIME"));
     m_frame = std::make_unique<DialogFrame>();

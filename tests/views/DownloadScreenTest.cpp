@@ -4,6 +4,7 @@
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
 #include "tests/support/ManualClock.h"
+#include "tests/views/AccessibleName.h"
 #include "tests/views/ScreenPanes.h"
 #include "views/DownloadCellsWnd.h"
 #include "views/DownloadSettingsView.h"
@@ -15,7 +16,6 @@
 #include "widgets/CustomToolBar.h"
 #include "widgets/ListCtrlEx.h"
 
-#include <QAccessible>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -61,12 +61,6 @@ QStringList shownMessages(const CZARVPromptWnd& prompt)
     for (int row = 0; row < messages.Count(); ++row)
         shown << QStringLiteral("%1 [%2]").arg(messages.Text(row)).arg(messages.Image(row));
     return shown;
-}
-
-QString accessibleName(QObject* object)
-{
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
-    return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("<none>");
 }
 
 } // namespace
@@ -327,21 +321,21 @@ void DownloadScreenTest::textsAndNamesFollowTheLanguageAtCreation()
     QCOMPARE(panes.progress->Caption(), caption);
     QCOMPARE(panes.progress->CaptionFont().family(), captionFace);
     QCOMPARE(panes.progress->CaptionFont().weight(), QFont::Bold);
-    QCOMPARE(accessibleName(panes.progress), caption);
-    QCOMPARE(accessibleName(panes.progress->List()), caption);
+    QCOMPARE(AccessibleName(panes.progress), caption);
+    QCOMPARE(AccessibleName(panes.progress->List()), caption);
     QCOMPARE(panes.progress->List()->horizontalHeaderItem(0)->text(), QStringLiteral("Cell"));
     QCOMPARE(panes.progress->List()->horizontalHeaderItem(1)->text(), QStringLiteral("Progress"));
     QCOMPARE(panes.progress->List()->GetItemText(7, 0), QStringLiteral("Cell 7"));
 
     CCustomToolBar* bar = panes.prompt->ToolBar();
-    QCOMPARE(accessibleName(bar->GetButtonWidget(CZARVPromptWnd::ID_SAVE)), promptTexts[0]);
-    QCOMPARE(accessibleName(bar->GetButtonWidget(CZARVPromptWnd::ID_CLEAR)), promptTexts[1]);
+    QCOMPARE(AccessibleName(bar->GetButtonWidget(CZARVPromptWnd::ID_SAVE)), promptTexts[0]);
+    QCOMPARE(AccessibleName(bar->GetButtonWidget(CZARVPromptWnd::ID_CLEAR)), promptTexts[1]);
     const GeneralMessageModel& messages = panes.prompt->Messages();
     QCOMPARE(messages.headerData(0, Qt::Horizontal).toString(), promptTexts[2]);
     QCOMPARE(messages.headerData(1, Qt::Horizontal).toString(), promptTexts[3]);
-    QCOMPARE(accessibleName(panes.prompt->List()), promptTexts[3]);
+    QCOMPARE(AccessibleName(panes.prompt->List()), promptTexts[3]);
     for (int cell = 0; cell < 8; ++cell)
-        QCOMPARE(accessibleName(panes.grid->ToolBar()->GetButtonWidget(9010 + cell)), QStringLiteral("Cell %1").arg(cell));
+        QCOMPARE(AccessibleName(panes.grid->ToolBar()->GetButtonWidget(9010 + cell)), QStringLiteral("Cell %1").arg(cell));
 
     // The columns: the time 100 pixels, the text the rest less room for the scroll bar.
     QHeaderView* header = panes.prompt->List()->Header();

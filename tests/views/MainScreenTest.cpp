@@ -7,9 +7,11 @@
 #include "download/EngineBinding.h"
 #include "common/ProcessGlobals.h"
 #include "platform/ScopedOverride.h"
+#include "tests/download/EveryOption.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/views/AccessibleName.h"
 #include "views/BusyDlg.h"
 #include "views/DownloadCellsWnd.h"
 #include "views/DownloadInfoWnd.h"
@@ -73,23 +75,11 @@ private:
     std::optional<ScopedOverride<int32_t>> m_language;
 };
 
-namespace {
-
-const DownloadOptions kEverything{1, 1, 1, 1, 1, 1, 1, 1, 1};
-
-QString accessibleName(QObject* object)
-{
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
-    return accessible ? accessible->text(QAccessible::Name) : QString();
-}
-
-} // namespace
-
 void MainScreenTest::init()
 {
     m_folder = std::make_unique<SessionFolder>();
-    QVERIFY(QFile::copy(QStringLiteral(ZARV_PROGRAM_DIR "libSorrel.so"), m_folder->path() + QStringLiteral("libSorrel.so")));
-    m_folder->writeUserConfig(m_folder->writePackage(QStringLiteral("T98.vkb"), "T98_PRO"), QString(), kEverything);
+    QVERIFY(m_folder->copyResourceLibrary());
+    m_folder->writeUserConfig(m_folder->writePackage(QStringLiteral("T98.vkb"), "T98_PRO"), QString(), kEveryOption);
     m_boxes = std::make_unique<MessageBoxRecorder>();
     m_role.emplace(g_nUserRole, 3);
 }
@@ -271,7 +261,7 @@ void MainScreenTest::everyControlIsNamedInTheLanguage()
     QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(view().GetTabStrip());
     QCOMPARE(strip->child(0)->text(QAccessible::Name), tabs[0]);
     QCOMPARE(strip->child(1)->text(QAccessible::Name), tabs[1]);
-    QCOMPARE(accessibleName(cellButton(3)), cell3);
+    QCOMPARE(AccessibleName(cellButton(3)), cell3);
 
     // Every button and list on show, and every page, of the download screen has a name.
     QList<QWidget*> controls;
@@ -291,7 +281,7 @@ void MainScreenTest::everyControlIsNamedInTheLanguage()
         controls << view().GetMessageLoggerPage()->Page(cell);
     QVERIFY(controls.size() > 12);
     for (QWidget* control : std::as_const(controls)) {
-        const QString name = accessibleName(control);
+        const QString name = AccessibleName(control);
         QVERIFY2(!name.trimmed().isEmpty(),
             qPrintable(QStringLiteral("%1 %2 has no name").arg(control->metaObject()->className(), control->objectName())));
     }

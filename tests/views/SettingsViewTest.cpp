@@ -6,6 +6,7 @@
 #include "tests/download/SessionFolder.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/views/AccessibleName.h"
 #include "views/DownloadInfoWnd.h"
 #include "views/DownloadSettingsView.h"
 #include "views/config/CommonSettingDlg.h"
@@ -79,18 +80,12 @@ QStringList column(const ListCtrlEx::CListCtrlEx& list, int column)
     return texts;
 }
 
-QString accessibleName(QObject* object)
-{
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
-    return face ? face->text(QAccessible::Name) : QString();
-}
-
 } // namespace
 
 void SettingsViewTest::init()
 {
     m_folder = std::make_unique<SessionFolder>();
-    QFile::copy(QStringLiteral(ZARV_PROGRAM_DIR "libSorrel.so"), m_folder->path() + QStringLiteral("libSorrel.so"));
+    QVERIFY(m_folder->copyResourceLibrary());
     m_folder->writeUserConfig(QStringLiteral("/station/packages/A1.vkb"), QStringLiteral("/station/gps.img"));
     m_boxes = std::make_unique<MessageBoxRecorder>();
     m_version.emplace(SoftwareVersionSlot(), QString());
@@ -187,10 +182,10 @@ void SettingsViewTest::textsByLanguageAtCreation()
     QCOMPARE(strip->child(0)->text(QAccessible::Name), tabs[0]);
     QCOMPARE(strip->child(1)->text(QAccessible::Name), tabs[1]);
     QVERIFY(strip->child(0)->state().selected);
-    QCOMPARE(accessibleName(common), tabs[0]);
-    QCOMPARE(accessibleName(logger), tabs[1]);
-    QVERIFY(!accessibleName(common->List()).isEmpty());
-    QCOMPARE(accessibleName(logger->Page(0)), cellPage);
+    QCOMPARE(AccessibleName(common), tabs[0]);
+    QCOMPARE(AccessibleName(logger), tabs[1]);
+    QVERIFY(!AccessibleName(common->List()).isEmpty());
+    QCOMPARE(AccessibleName(logger->Page(0)), cellPage);
 }
 
 void SettingsViewTest::selectPage_data()
