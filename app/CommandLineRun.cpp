@@ -80,7 +80,7 @@ void CommandLineRun::Finish(const DownloadController* controller)
 {
     bool passed = false;
     bool failed = false;
-    for (int cell = 0; controller && cell < DownloadController::kCellCount; ++cell) {
+    for (int cell = 0; controller && cell < kCellCount; ++cell) {
         passed = passed || controller->cellRunState(cell) == CellPassed;
         failed = failed || controller->cellRunState(cell) == CellFailed;
     }

@@ -86,7 +86,7 @@ void mixedLinesOverEightCells()
     MessageLoggerModel logger;
     const RunFigures figures = run(
         [&](int i) {
-            const int cell = i % MessageLoggerModel::kCellCount;
+            const int cell = i % kCellCount;
             if (i % 10 == 0)
                 logger.AppendCellMessage(cell, kRecord, kRecordLineRgb);
             else

@@ -37,11 +37,6 @@ QString timeStampLine(const char* key, const QDateTime& time)
 
 } // namespace
 
-bool CellStates::isCell(int cell)
-{
-    return cell >= 0 && cell < kCellCount;
-}
-
 CellStates::CellStates()
 {
     disconnectAll();
@@ -64,7 +59,7 @@ void CellStates::resetProgress()
 
 CellStatus CellStates::runState(int cell) const
 {
-    return isCell(cell) ? m_runState[cell] : CellIdle;
+    return IsCell(cell) ? m_runState[cell] : CellIdle;
 }
 
 void CellStates::setRunState(int cell, CellStatus state)
@@ -79,7 +74,7 @@ bool CellStates::anyRunning() const
 
 CellLinkState CellStates::linkState(int cell) const
 {
-    return isCell(cell) ? m_linkState[cell] : CellDisconnected;
+    return IsCell(cell) ? m_linkState[cell] : CellDisconnected;
 }
 
 bool CellStates::changeLink(int cell, CellLinkState link)
@@ -92,7 +87,7 @@ bool CellStates::changeLink(int cell, CellLinkState link)
 
 int CellStates::progress(int cell) const
 {
-    return isCell(cell) ? m_progress[cell] : 0;
+    return IsCell(cell) ? m_progress[cell] : 0;
 }
 
 void CellStates::setProgress(int cell, int percent)

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/CellCount.h"
 #include "common/CellLinkState.h"
 #include "common/CellStatus.h"
 #include "common/LineColour.h"
@@ -15,9 +16,6 @@
 // windows are told, so the per-cell rules read here without them.
 class CellStates {
 public:
-    static constexpr int kCellCount = 8;
-    static bool isCell(int cell);
-
     CellStates();
 
     void disconnectAll();

@@ -117,19 +117,19 @@ void DownloadController::LogMessage(const QString& text, MessageLevel level)
 
 void DownloadController::WriteCellRecords(int cell, bool passed)
 {
-    if (CellStates::isCell(cell))
+    if (IsCell(cell))
         m_relays.WriteCellRecords(cell, m_session.modelName(), passed);
 }
 
 void DownloadController::ClearCell(int cell)
 {
-    if (CellStates::isCell(cell))
+    if (IsCell(cell))
         m_relays.ClearCell(cell);
 }
 
 void DownloadController::ShowCellPage(int cell)
 {
-    if (CellStates::isCell(cell))
+    if (IsCell(cell))
         m_relays.ShowCellPage(cell);
 }
 
@@ -186,14 +186,14 @@ void DownloadController::PressStop()
 
 void DownloadController::CellMessage(int cell, const QString& text, LineColour colourType)
 {
-    if (!CellStates::isCell(cell))
+    if (!IsCell(cell))
         return;
     m_relays.CellMessage(cell, text, colourType);
 }
 
 void DownloadController::SetCellRunState(int cell, CellStatus state)
 {
-    if (!CellStates::isCell(cell))
+    if (!IsCell(cell))
         return;
     m_relays.ShowCellStatus(cell, state);
     m_relays.ShowCellState(cell, state);
@@ -204,7 +204,7 @@ void DownloadController::SetCellRunState(int cell, CellStatus state)
 
 void DownloadController::UpdateCellProgress(int cell, int percent, CellStatus state, ProgressForce force)
 {
-    if (!CellStates::isCell(cell))
+    if (!IsCell(cell))
         return;
     m_cells.setProgress(cell, percent);
     m_relays.ShowCellProgress(cell, percent, state, force);
@@ -217,7 +217,7 @@ int DownloadController::CellProgress(int cell) const
 
 void DownloadController::SetCellLink(int cell, CellLinkState link)
 {
-    if (!CellStates::isCell(cell) || !m_cells.changeLink(cell, link))
+    if (!IsCell(cell) || !m_cells.changeLink(cell, link))
         return;
     const QString detects = QStringLiteral("CELL%1 detects device ").arg(cell);
     if (link == CellConnected) {
@@ -231,7 +231,7 @@ void DownloadController::SetCellLink(int cell, CellLinkState link)
 
 void DownloadController::CellTiming(int cell, CellStatus state)
 {
-    if (!CellStates::isCell(cell))
+    if (!IsCell(cell))
         return;
     for (const CellStates::Line& line : m_cells.timeCell(cell, state))
         CellMessage(cell, line.text, line.colour);

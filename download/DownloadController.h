@@ -1,4 +1,5 @@
 #pragma once
+#include "common/CellCount.h"
 #include "common/DownloadOptions.h"
 #include "common/LineColour.h"
 #include "common/MessageLevel.h"
@@ -25,8 +26,6 @@ class IMainFrame;
 // are the decisions that join those parts.
 class DownloadController {
 public:
-    static constexpr int kCellCount = CellStates::kCellCount;
-
     // The process's controller, created on first use (on the user-interface thread).
     static DownloadController& Instance();
     // The controller if it exists, else nullptr.

@@ -55,7 +55,7 @@ void EngineEventHandler::HandleMessage(const EngineMessageReport& report)
     const KindRoute route = routeOfMessageKind(report.kind);
     if (report.cell == -1)
         m_controller.LogMessage(report.text, route.level);
-    else if (CellStates::isCell(report.cell))
+    else if (IsCell(report.cell))
         m_controller.CellMessage(report.cell, report.text, route.colour);
 }
 
@@ -68,7 +68,7 @@ void EngineEventHandler::HandleProgress(const EngineProgressRecord& record)
 void EngineEventHandler::HandleState(const EngineStateRecord& record)
 {
     const int cell = record.cell;
-    if (!CellStates::isCell(cell))
+    if (!IsCell(cell))
         return;
     QString line = fileKindPrefix(record.fileKind);
     LineColour colour = LineInformation;
@@ -123,7 +123,7 @@ void EngineEventHandler::SendResultRecordLines(int cell, bool passed)
 void EngineEventHandler::HandleDevice(const EngineDeviceReport& report)
 {
     const int cell = report.cell;
-    if (!CellStates::isCell(cell))
+    if (!IsCell(cell))
         return;
     if (report.link == DeviceRemoved) {
         m_controller.SetCellLink(cell, CellDisconnected);

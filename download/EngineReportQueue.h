@@ -1,4 +1,5 @@
 #pragma once
+#include "common/CellCount.h"
 #include "download/EngineInterface.h"
 
 #include <QObject>
@@ -92,7 +93,7 @@ private:
     int m_records = 0;
     bool m_drainPosted = false;
     // Per cell, the queued progress record later reports may still overwrite.
-    std::array<std::byte*, 8> m_openProgress{};
+    std::array<std::byte*, kCellCount> m_openProgress{};
     std::deque<std::function<void()>> m_calls;
     // The last text appended and the last taken: each text is stored as the
     // length it shares with the one before it plus the rest.

@@ -31,15 +31,10 @@ void MessageLoggerModel::setLogFunction(LogFunction log)
     m_log = std::move(log);
 }
 
-bool MessageLoggerModel::isCell(int cell)
-{
-    return cell >= 0 && cell < kCellCount;
-}
-
 const MessageLoggerModel::Cell& MessageLoggerModel::cellOrEmpty(int cell) const
 {
     static const Cell noCell{{}, {}, kNoSerialNumber};
-    return isCell(cell) ? m_cells[cell] : noCell;
+    return IsCell(cell) ? m_cells[cell] : noCell;
 }
 
 const CellPageDocument& MessageLoggerModel::page(int cell) const
@@ -59,7 +54,7 @@ QString MessageLoggerModel::serialNumber(int cell) const
 
 void MessageLoggerModel::AppendCellMessage(int cell, const QString& text, RgbColour colour)
 {
-    if (!isCell(cell))
+    if (!IsCell(cell))
         return;
     if (colour == kRecordLineRgb)
         collectRecordLine(cell, text);
@@ -112,7 +107,7 @@ void MessageLoggerModel::showLine(int cell, const QString& text, RgbColour colou
 
 void MessageLoggerModel::ShowPage(int cell)
 {
-    if (!isCell(cell))
+    if (!IsCell(cell))
         return;
     m_currentPage = cell;
     if (m_listener)
@@ -121,7 +116,7 @@ void MessageLoggerModel::ShowPage(int cell)
 
 void MessageLoggerModel::ClearCellPage(int cell)
 {
-    if (!isCell(cell))
+    if (!IsCell(cell))
         return;
     Cell& state = m_cells[cell];
     state.page.clear();
@@ -133,7 +128,7 @@ void MessageLoggerModel::ClearCellPage(int cell)
 
 void MessageLoggerModel::WriteRecords(int cell, const QString& modelName, bool passed)
 {
-    if (!isCell(cell))
+    if (!IsCell(cell))
         return;
     const Cell& state = m_cells[cell];
     const std::optional<QString> dump = ScreenDumpWriter(m_dumpRoot).write(state.page, modelName, cell, passed);

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/CellCount.h"
 #include "common/MessageLevel.h"
 #include "download/relays/ICellPages.h"
 #include "records/CellPageDocument.h"
@@ -19,7 +20,6 @@ class CellPageListener;
 // It is the controller's cell pages itself; the window only listens to it.
 class MessageLoggerModel final : public ICellPages {
 public:
-    static constexpr int kCellCount = 8;
     static constexpr int kLineHeightTwips = 225;
     static constexpr int kLineWeight = 400; // normal, not bold
 
@@ -58,7 +58,6 @@ private:
         QString serialNumber;
     };
 
-    static bool isCell(int cell);
     const Cell& cellOrEmpty(int cell) const;
     void collectRecordLine(int cell, const QString& text);
     void noteStation(const QString& text);

@@ -38,7 +38,7 @@ void CDownloadCellsWnd::resizeEvent(QResizeEvent* event)
 void CDownloadCellsWnd::ShowCellStatus(int cell, CellStatus status)
 {
     const QString prefix = QStringLiteral("Cell %1: ").arg(cell);
-    const int button = kFirstCellCommand + (cell >= 0 && cell < kCellCount ? cell : 0);
+    const int button = kFirstCellCommand + (IsCell(cell) ? cell : 0);
     switch (status) {
     case CellNoDevice:
         m_toolbar->SetButtonImage(button, kNoDeviceImage);
@@ -62,6 +62,6 @@ void CDownloadCellsWnd::ShowCellStatus(int cell, CellStatus status)
 void CDownloadCellsWnd::OnCommand(int commandId)
 {
     const int cell = commandId - kFirstCellCommand;
-    if (cell >= 0 && cell < kCellCount)
+    if (IsCell(cell))
         DownloadController::Instance().ShowCellPage(cell);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/CellCount.h"
 #include "download/relays/ICellGrid.h"
 #include "widgets/CustomFont.h"
 
@@ -16,7 +17,6 @@ class CDownloadCellsWnd : public QWidget, public ICellGrid {
 public:
     static constexpr int kRebarId = 59396;
     static constexpr int kFirstCellCommand = 9010;
-    static constexpr int kCellCount = 8;
     static constexpr int kButtonWidth = 96;
     static constexpr int kButtonHeight = 72;
     // Pictures by status: no device, device or running, passed, failed.

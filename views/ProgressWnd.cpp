@@ -14,11 +14,6 @@ namespace {
 constexpr int kCellColumnWidth = 80;
 constexpr int kProgressColumnWidth = 160;
 
-bool IsCell(int cell)
-{
-    return cell >= 0 && cell < CProgressWnd::kCellCount;
-}
-
 int ColourForState(CellStatus state)
 {
     return state == CellPassed ? ListCtrlEx::ProgressPassed

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/CellCount.h"
 #include "download/relays/IProgressWindow.h"
 #include "widgets/CustomFont.h"
 #include "widgets/ImageList.h"
@@ -21,7 +22,6 @@ class CProgressWnd : public QWidget, public IProgressWindow {
 public:
     static constexpr int kListId = 9001;
     static constexpr int kCaptionHeight = 22;
-    static constexpr int kCellCount = 8;
     // State pictures in image order: idle, running, passed, failed.
     static constexpr std::array<int, 4> kStateBitmaps{378, 376, 379, 377};
 

@@ -45,7 +45,7 @@ QStringList FileNamesUnder(const QString& root)
 QList<int> DumpedCells(const QStringList& dumps, const QString& result)
 {
     QList<int> cells;
-    for (int cell = 0; cell < DownloadController::kCellCount; ++cell) {
+    for (int cell = 0; cell < kCellCount; ++cell) {
         const QString mark = QStringLiteral("_%1_CELL%2_").arg(result).arg(cell);
         if (std::any_of(dumps.begin(), dumps.end(), [&mark](const QString& name) { return name.contains(mark); }))
             cells << cell;
@@ -287,7 +287,7 @@ void StationPathTest::logInConfigureVerifyAndDownload()
     QTRY_VERIFY_WITH_TIMEOUT(!frame.IsCommandEnabled(CMainFrame::ID_CONFIG), 10000);
     auto cellsIn = [&controller](CellStatus state) {
         QList<int> cells;
-        for (int cell = 0; cell < DownloadController::kCellCount; ++cell)
+        for (int cell = 0; cell < kCellCount; ++cell)
             if (controller.cellRunState(cell) == state)
                 cells << cell;
         return cells;
@@ -304,7 +304,7 @@ void StationPathTest::logInConfigureVerifyAndDownload()
         QVERIFY2(!frame.IsCommandEnabled(CMainFrame::ID_CONFIG), "still in download mode");
         QTRY_COMPARE_WITH_TIMEOUT(DumpedCells(FileNamesUnder(dumps), QStringLiteral("SUCCEED")), passed, 10000);
         QCOMPARE(DumpedCells(FileNamesUnder(dumps), QStringLiteral("FAILED")), failed);
-        QCOMPARE(FileNamesUnder(dumps).size(), DownloadController::kCellCount);
+        QCOMPARE(FileNamesUnder(dumps).size(), kCellCount);
         AppImages::save(frame, QStringLiteral("station_after_download"));
         frame.OnCommand(CMainFrame::ID_STOP);
         QTRY_VERIFY_WITH_TIMEOUT(frame.IsCommandEnabled(CMainFrame::ID_CONFIG), 10000);

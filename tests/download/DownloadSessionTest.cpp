@@ -646,9 +646,9 @@ void DownloadSessionTest::finishedCellsLeaveDownloadModeOnce()
         verifyPassed();
     QTRY_COMPARE(engine().threadsInside(), 1);
 
-    for (int cell = 0; cell < DownloadController::kCellCount; ++cell)
+    for (int cell = 0; cell < kCellCount; ++cell)
         engine().fireState(cell, 3, 1);
-    for (int cell = 0; cell < DownloadController::kCellCount; ++cell)
+    for (int cell = 0; cell < kCellCount; ++cell)
         engine().fireState(cell, 3, 2);
     QCoreApplication::sendPostedEvents();
     QCOMPARE(m_windows->calls(QStringLiteral("PressStop")).size(), 8);
@@ -815,7 +815,7 @@ void DownloadSessionTest::aFloodWhileTheWindowIsBusyKeepsEveryOtherReportInOrder
     };
     QTRY_VERIFY_WITH_TIMEOUT(handledToTheEnd(), 60000);
 
-    std::array<int, DownloadController::kCellCount> shown;
+    std::array<int, kCellCount> shown;
     shown.fill(-1);
     // The percentage of the cell's last shown progress report before report index.
     const auto latestShownBefore = [](int index) {
@@ -841,7 +841,7 @@ void DownloadSessionTest::aFloodWhileTheWindowIsBusyKeepsEveryOtherReportInOrder
         }
     }
     QCOMPARE(nextLine, reports);
-    QVERIFY2(progressShown <= reports / kFloodMessageEvery + DownloadController::kCellCount, qPrintable(QString::number(progressShown)));
+    QVERIFY2(progressShown <= reports / kFloodMessageEvery + kCellCount, qPrintable(QString::number(progressShown)));
 
     const QStringList cell2 = m_windows->journal.filter(QRegularExpression(QStringLiteral("^Show.*\\(2, ")));
     QCOMPARE(cell2.mid(cell2.size() - 4), (QStringList{"ShowCellStatus(2, 3)", "ShowCellState(2, 3)",

@@ -84,7 +84,7 @@ void MessageLoggerModelTest::initialState()
     QCOMPARE(model.currentPage(), 0);
     QVERIFY(!model.stationSeen());
     QVERIFY(!model.recordSwitch());
-    for (int cell = 0; cell < MessageLoggerModel::kCellCount; ++cell) {
+    for (int cell = 0; cell < kCellCount; ++cell) {
         QCOMPARE(model.serialNumber(cell), QStringLiteral("NOSN"));
         QVERIFY(model.page(cell).isEmpty());
         QVERIFY(model.recordLines(cell).isEmpty());
@@ -259,7 +259,7 @@ void MessageLoggerModelTest::cellsOutsideTheGridAreIgnored()
     QVERIFY(model.page(cell).isEmpty());
     QVERIFY(model.recordLines(cell).isEmpty());
     QCOMPARE(model.serialNumber(cell), QStringLiteral("NOSN"));
-    for (int valid = 0; valid < MessageLoggerModel::kCellCount; ++valid)
+    for (int valid = 0; valid < kCellCount; ++valid)
         QVERIFY(model.page(valid).isEmpty() && model.recordLines(valid).isEmpty());
     QVERIFY(QDir(m_programDir.path()).isEmpty());
 }

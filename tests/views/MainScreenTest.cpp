@@ -226,7 +226,7 @@ void MainScreenTest::clickingCell5ShowsItsPage()
     QCOMPARE(view().GetTabStrip()->GetSel(), view().GetMessageLoggerTab());
     QVERIFY(logger->isVisible());
     QCOMPARE(logger->CurrentPage(), 5);
-    for (int cell = 0; cell < CMessageLoggerDlg::kCellCount; ++cell)
+    for (int cell = 0; cell < kCellCount; ++cell)
         QCOMPARE(logger->Page(cell)->isVisible(), cell == 5);
 }
 
@@ -277,7 +277,7 @@ void MainScreenTest::everyControlIsNamedInTheLanguage()
         }
     }
     controls << view().GetCommonSettingPage() << view().GetMessageLoggerPage();
-    for (int cell = 0; cell < CMessageLoggerDlg::kCellCount; ++cell)
+    for (int cell = 0; cell < kCellCount; ++cell)
         controls << view().GetMessageLoggerPage()->Page(cell);
     QVERIFY(controls.size() > 12);
     for (QWidget* control : std::as_const(controls)) {

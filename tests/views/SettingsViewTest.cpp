@@ -341,7 +341,7 @@ void SettingsViewTest::showPageSwitchesAndFillsThePage()
     CMessageLoggerDlg* logger = view->GetMessageLoggerPage();
     QVERIFY(logger->Page(0)->isVisible());
     logger->Model().ShowPage(5);
-    for (int cell = 0; cell < CMessageLoggerDlg::kCellCount; ++cell)
+    for (int cell = 0; cell < kCellCount; ++cell)
         QCOMPARE(logger->Page(cell)->isVisible(), cell == 5);
     QCOMPARE(logger->CurrentPage(), 5);
     QCOMPARE(logger->Page(5)->geometry(), logger->rect().adjusted(5, 5, -5, -5));

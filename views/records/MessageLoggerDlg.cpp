@@ -70,7 +70,7 @@ QTextEdit* CMessageLoggerDlg::MakePage(int cell)
 
 QTextEdit* CMessageLoggerDlg::Page(int cell) const
 {
-    return cell >= 0 && cell < kCellCount ? m_pages[cell] : nullptr;
+    return IsCell(cell) ? m_pages[cell] : nullptr;
 }
 
 // A page on show lays itself out again at every insertion, which costs far more

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/CellCount.h"
 #include "records/CellPageListener.h"
 #include "records/MessageLoggerModel.h"
 
@@ -18,8 +19,6 @@ class CMessageLoggerDlg : public QWidget, private CellPageListener {
     Q_OBJECT
 
 public:
-    static constexpr int kCellCount = MessageLoggerModel::kCellCount;
-
     explicit CMessageLoggerDlg(QWidget* parent = nullptr);
     ~CMessageLoggerDlg() override;
 
