@@ -1,6 +1,7 @@
 #include "config/PublicFunction.h"
 
 #include "config/DesktopService.h"
+#include "config/WholeFile.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDirectory.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 bool CPublicFunction::GetModuleDirectory(QString& directory) const
 {
@@ -75,11 +75,10 @@ bool CPublicFunction::DeleteDirectory(const QString& directory) const
 
 bool CPublicFunction::WriteTextFile(const QString& path, const QString& text) const
 {
-    QSaveFile file(path);
-    const QByteArray bytes = Platform::toAnsiCodePage(text);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    const std::optional<QString> failure = WriteWholeFile(path, Platform::toAnsiCodePage(text));
+    if (!failure)
         return true;
-    Platform::messageBox(QStringLiteral("Couldn't create the file: ") + path);
+    Platform::messageBox(QStringLiteral("Couldn't create the file: %1\n%2").arg(path, *failure));
     return false;
 }
 

@@ -1,11 +1,11 @@
 #include "config/XMLDOM.h"
+#include "config/WholeFile.h"
 
 #include "config/ResProtocol.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -152,8 +152,7 @@ int CXMLDOM::Save(const QString& path) const
     const std::optional<QByteArray> bytes = RenderXML(m_document, m_encoding);
     if (!localPath || !bytes)
         return XML_E_WRITE;
-    QSaveFile file(*localPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+    if (WriteWholeFile(*localPath, *bytes))
         return XML_E_WRITE;
     return XML_OK;
 }

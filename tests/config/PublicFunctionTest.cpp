@@ -160,18 +160,20 @@ void PublicFunctionTest::writeTextFileReplacesTheFile()
 void PublicFunctionTest::writeTextFileThatCannotBeCreated_data()
 {
     QTest::addColumn<QString>("relative");
-    QTest::newRow("missing folder") << "no/such/folder/out.txt";
-    QTest::newRow("path is a folder") << "folder";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder") << "no/such/folder/out.txt" << "No such file or directory";
+    QTest::newRow("path is a folder") << "folder" << "Is a directory";
 }
 
 void PublicFunctionTest::writeTextFileThatCannotBeCreated()
 {
     QFETCH(QString, relative);
+    QFETCH(QString, reason);
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder")));
     const QString path = Path(relative);
 
     QVERIFY(!m_functions.WriteTextFile(path, QStringLiteral("text")));
-    QCOMPARE(m_messages.texts(), QStringList{"Couldn't create the file: " + path});
+    QCOMPARE(m_messages.texts(), QStringList{"Couldn't create the file: " + path + '\n' + reason});
     QVERIFY(!QFileInfo(path).isFile());
 }
 

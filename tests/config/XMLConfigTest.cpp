@@ -1,6 +1,7 @@
 #include "ConfigTestFiles.h"
 #include "config/XMLConfig.h"
 #include "platform/ProgramDirectory.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,7 @@ private slots:
     void itemValueIsTheFirstOccurrence();
     void failedReadLeavesValueAlone();
     void writesReachTheFileOnlyThroughSave();
+    void saveOnAFullDiskKeepsTheSavedFile();
     void failedWritesNameTheirItem_data();
     void failedWritesNameTheirItem();
     void profileElementsAreCreatedAndSaved();
@@ -128,6 +130,19 @@ void XMLConfigTest::writesReachTheFileOnlyThroughSave()
     QCOMPARE(value, QString("/packages/新 1.vkb"));
     QVERIFY(config.GetItemValue("LANG", value, error));
     QCOMPARE(value, QString("1"));
+}
+
+void XMLConfigTest::saveOnAFullDiskKeepsTheSavedFile()
+{
+    QString error;
+    CXMLConfig config;
+    QVERIFY(config.LoadFile(configPath(), error));
+    QVERIFY(config.SetItemValue("VKB_PATH", "/packages/new.vkb", error));
+    {
+        const FileSizeLimit diskFull(64);
+        QVERIFY(!config.SaveFile());
+    }
+    QCOMPARE(ReadTestFile(configPath()), kConfig);
 }
 
 void XMLConfigTest::failedWritesNameTheirItem_data()

@@ -150,7 +150,7 @@ void PromptWndTest::saveWritesTheListAndSaysSo_data()
                                             << QByteArray("07:08:09\tone\r\n") << QStringList();
     QTest::newRow("folder that cannot be written") << QStringList{"one"} << "missing/shift.txt" << "missing/shift.txt"
                                                    << QByteArray("<missing>")
-                                                   << QStringList{"Couldn't create the file: %1"};
+                                                   << QStringList{"Couldn't create the file: %1\nNo such file or directory"};
 }
 
 void PromptWndTest::saveWritesTheListAndSaysSo()

@@ -1,0 +1,18 @@
+#include "tests/support/FileSizeLimit.h"
+
+#include <csignal>
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+    : m_previousHandler(std::signal(SIGXFSZ, SIG_IGN))
+{
+    ::getrlimit(RLIMIT_FSIZE, &m_previous);
+    rlimit limited = m_previous;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    ::setrlimit(RLIMIT_FSIZE, &m_previous);
+    std::signal(SIGXFSZ, m_previousHandler);
+}
