@@ -6,6 +6,7 @@
 #include "config/PublicFunction.h"
 #include "config/XMLConfig.h"
 #include "platform/MessageBox.h"
+#include "records/TestRecordWriter.h"
 #include "regex/RegexSplit.h"
 
 #include <QApplication>
@@ -37,6 +38,8 @@ bool CZARVUIApp::InitInstance()
         m_instanceLock.reset();
         return false;
     }
+    // Only the copy that holds the marker may clear what an ended one left.
+    TestRecordWriter::RemoveLeftovers(std::chrono::hours(24));
 
     m_login = new CLoginWnd;
     QObject::connect(m_login, &QObject::destroyed, qApp, [] { QCoreApplication::exit(CommandLineRun::ProcessExitStatus()); });

@@ -117,8 +117,8 @@ void DownloadController::LogMessage(const QString& text, MessageLevel level)
 
 void DownloadController::WriteCellRecords(int cell, bool passed)
 {
-    if (IsCell(cell))
-        m_relays.WriteCellRecords(cell, m_session.modelName(), passed);
+    if (IsCell(cell) && !m_relays.WriteCellRecords(cell, m_session.modelName(), passed))
+        m_recordsLost = true;
 }
 
 void DownloadController::ClearCell(int cell)

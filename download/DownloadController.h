@@ -84,6 +84,8 @@ public:
     const QString& modelName() const { return m_session.modelName(); }
     const DownloadOptions& options() const { return m_session.options(); }
     CellStatus cellRunState(int cell) const { return m_cells.runState(cell); }
+    // Whether a screen dump or test record of this session could not be written.
+    bool recordsLost() const { return m_recordsLost; }
     CellLinkState cellLinkState(int cell) const { return m_cells.linkState(cell); }
 
 private:
@@ -97,4 +99,5 @@ private:
     DownloadSession m_session;
     CellStates m_cells;
     SessionWorkers m_workers;
+    bool m_recordsLost = false;
 };

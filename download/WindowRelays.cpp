@@ -75,11 +75,11 @@ void WindowRelays::CellMessage(int cell, const QString& text, LineColour colourT
         pages->AppendCellMessage(cell, text, lineColourRgb(colourType));
 }
 
-void WindowRelays::WriteCellRecords(int cell, const QString& modelName, bool passed)
+bool WindowRelays::WriteCellRecords(int cell, const QString& modelName, bool passed)
 {
     NamedLockGuard guard(m_mutex);
-    if (ICellPages* pages = bound(&WindowPanes::cellPages))
-        pages->WriteRecords(cell, modelName, passed);
+    ICellPages* pages = bound(&WindowPanes::cellPages);
+    return !pages || pages->WriteRecords(cell, modelName, passed);
 }
 
 void WindowRelays::ClearCell(int cell)

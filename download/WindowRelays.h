@@ -33,7 +33,8 @@ public:
 
     // The message logger page and the settings view.
     void CellMessage(int cell, const QString& text, LineColour colourType);
-    void WriteCellRecords(int cell, const QString& modelName, bool passed);
+    // False when the pages could not write every record file.
+    bool WriteCellRecords(int cell, const QString& modelName, bool passed);
     void ClearCell(int cell);
     void ShowCellPage(int cell);
 

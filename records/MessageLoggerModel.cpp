@@ -126,14 +126,25 @@ void MessageLoggerModel::ClearCellPage(int cell)
         m_listener->pageCleared(cell);
 }
 
-void MessageLoggerModel::WriteRecords(int cell, const QString& modelName, bool passed)
+bool MessageLoggerModel::WriteRecords(int cell, const QString& modelName, bool passed)
 {
     if (!IsCell(cell))
-        return;
+        return true;
     const Cell& state = m_cells[cell];
     const std::optional<QString> dump = ScreenDumpWriter(m_dumpRoot).write(state.page, modelName, cell, passed);
-    if (dump && m_log)
-        m_log(QStringLiteral("The download screen dump has been saved at: ") + *dump, MessageInformation);
-    if (m_recordSwitch)
+    if (dump)
+        log(QStringLiteral("The download screen dump has been saved at: ") + *dump, MessageInformation);
+    if (!m_recordSwitch)
+        return dump.has_value();
+    const Outcome<QString> record =
         TestRecordWriter({cell, modelName, m_station, state.serialNumber, m_packageVersion, state.recordLines}).write();
+    if (!record)
+        log(QStringLiteral("Test record of cell %1 could not be written: %2").arg(cell).arg(record.error), MessageError);
+    return dump && record;
+}
+
+void MessageLoggerModel::log(const QString& text, MessageLevel level) const
+{
+    if (m_log)
+        m_log(text, level);
 }

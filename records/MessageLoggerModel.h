@@ -37,7 +37,7 @@ public:
     void ShowPage(int cell) override;
     void ClearCellPage(int cell) override;
     // The screen dump, then the test record when this station keeps them.
-    void WriteRecords(int cell, const QString& modelName, bool passed) override;
+    bool WriteRecords(int cell, const QString& modelName, bool passed) override;
 
     int currentPage() const { return m_currentPage; }
     // For a cell outside 0 to 7 these give an empty page, no lines and "NOSN".
@@ -62,6 +62,7 @@ private:
     void collectRecordLine(int cell, const QString& text);
     void noteStation(const QString& text);
     void showLine(int cell, const QString& text, RgbColour colour);
+    void log(const QString& text, MessageLevel level) const;
 
     std::array<Cell, kCellCount> m_cells;
     int m_currentPage = 0;

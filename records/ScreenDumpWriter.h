@@ -20,6 +20,7 @@ private:
     // Where a dump taken at the given local time goes.
     QString filePath(const QDateTime& time, const QString& modelName, int cell, bool passed) const;
     QString dayFolder(const QDate& date) const;
+    static QString unusedPath(const QString& path);
 
     QString m_root;
 };

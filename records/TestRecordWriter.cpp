@@ -1,14 +1,20 @@
 #include "records/TestRecordWriter.h"
 
+#include "config/WholeFile.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/DrivePath.h"
-#include "platform/MessageBox.h"
 #include "records/FileNamePart.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <stdio.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -25,6 +31,33 @@ constexpr RecordFile kRecordFiles[] = {
 };
 
 const char* const kRoots[] = {"E:\\TestRecord", "D:\\TestRecord"};
+
+// Where a record is written before it takes its name.
+const QString kPartialPrefix = QStringLiteral(".partial-record-");
+
+// The longest name a folder may have on the file systems stations use, in bytes.
+constexpr qsizetype kLongestFileName = 255;
+
+qsizetype EncodedSize(std::initializer_list<QString*> parts)
+{
+    qsizetype size = 0;
+    for (const QString* part : parts)
+        size += QFile::encodeName(*part).size();
+    return size;
+}
+
+// The longest part gives up characters until the parts fit the budget; the stamp
+// that keeps record names apart is never among them.
+void ShortenToFit(std::initializer_list<QString*> parts, qsizetype budget)
+{
+    for (qsizetype excess = EncodedSize(parts) - budget; excess > 0; excess = EncodedSize(parts) - budget) {
+        QString* longest = *std::max_element(parts.begin(), parts.end(),
+                                             [](const QString* a, const QString* b) { return a->size() < b->size(); });
+        longest->chop(std::min(excess, longest->size()));
+        if (!longest->isEmpty() && longest->back().isHighSurrogate())
+            longest->chop(1);
+    }
+}
 
 QString stamp(const QDateTime& time)
 {
@@ -63,9 +96,12 @@ QString TestRecordWriter::folderName(const QDateTime& time) const
 {
     QString model = m_input.modelName;
     model.replace(u'_', u'-');
-    return QStringLiteral("VK%1_%2_%3_%4_%5")
-        .arg(SafeFileNamePart(model), SafeFileNamePart(m_input.station), QString::number(m_input.cell),
-             SafeFileNamePart(m_input.serialNumber), stamp(time));
+    model = SafeFileNamePart(model);
+    QString station = SafeFileNamePart(m_input.station);
+    QString serialNumber = SafeFileNamePart(m_input.serialNumber);
+    const QString fixed = QStringLiteral("VK__%1__%2").arg(m_input.cell).arg(stamp(time));
+    ShortenToFit({&model, &station, &serialNumber}, kLongestFileName - QFile::encodeName(fixed).size());
+    return QStringLiteral("VK%1_%2_%3_%4_%5").arg(model, station, QString::number(m_input.cell), serialNumber, stamp(time));
 }
 
 QByteArray TestRecordWriter::resultRows(const QDateTime& time) const
@@ -94,38 +130,60 @@ QByteArray TestRecordWriter::fileContent(int file, const QDateTime& time) const
     return content;
 }
 
-std::optional<QString> TestRecordWriter::createFolder(const QString& name)
+Outcome<QString> TestRecordWriter::write() const
 {
+    const QDateTime now = Clock::instance().now();
+    QStringList reasons;
     for (const char* root : kRoots) {
-        const QString folder = Platform::drivePath(QString::fromLatin1(root)) + u'/' + name;
-        if (QDir().mkdir(folder) || QFileInfo(folder).isDir())
-            return folder;
+        const QString folder = Platform::drivePath(QString::fromLatin1(root));
+        const Outcome<QString> written = writeUnder(folder, now);
+        if (written)
+            return written;
+        reasons << QStringLiteral("%1: %2").arg(folder, written.error);
+    }
+    return Outcome<QString>::failure(reasons.join(QStringLiteral("; ")));
+}
+
+// The TestRecord roots themselves are never made: a missing one is not usable.
+Outcome<QString> TestRecordWriter::writeUnder(const QString& root, const QDateTime& time) const
+{
+    if (!QFileInfo(root).isDir())
+        return Outcome<QString>::failure(QStringLiteral("no such folder"));
+    const QString hidden = QStringLiteral("%1/%2%3_%4").arg(root, kPartialPrefix, stamp(time)).arg(m_input.cell);
+    const QString folder = root + u'/' + folderName(time);
+    if (::mkdir(QFile::encodeName(hidden).constData(), 0777) != 0)
+        return Outcome<QString>::failure(qt_error_string(errno));
+    std::optional<QString> failure = writeFiles(hidden, time);
+    if (!failure && ::rename(QFile::encodeName(hidden).constData(), QFile::encodeName(folder).constData()) != 0)
+        failure = qt_error_string(errno);
+    if (failure) {
+        QDir(hidden).removeRecursively();
+        return Outcome<QString>::failure(*failure);
+    }
+    return {folder, {}};
+}
+
+std::optional<QString> TestRecordWriter::writeFiles(const QString& folder, const QDateTime& time) const
+{
+    for (int file = 0; file < int(std::size(kRecordFiles)); ++file) {
+        const RecordFile& kind = kRecordFiles[file];
+        const QString path = QStringLiteral("%1/%2_%3.%4").arg(folder, QLatin1StringView(kind.baseName), stamp(time),
+                                                              QLatin1StringView(kind.extension));
+        if (const std::optional<QString> failure = WriteWholeFile(path, fileContent(file, time)))
+            return failure;
     }
     return std::nullopt;
 }
 
-bool TestRecordWriter::writeFile(int file, const QString& folder, const QDateTime& time) const
+void TestRecordWriter::RemoveLeftovers(std::chrono::seconds age)
 {
-    const RecordFile& kind = kRecordFiles[file];
-    const QString path = QStringLiteral("%1/%2_%3.%4").arg(folder, QLatin1StringView(kind.baseName), stamp(time),
-                                                          QLatin1StringView(kind.extension));
-    QSaveFile output(path);
-    const QByteArray content = fileContent(file, time);
-    if (output.open(QIODevice::WriteOnly) && output.write(content) == content.size() && output.commit())
-        return true;
-    Platform::messageBox(QStringLiteral("The test record file could not be saved at: %1\n%2").arg(path, output.errorString()));
-    return false;
-}
-
-std::optional<QString> TestRecordWriter::write() const
-{
-    const QDateTime now = Clock::instance().now();
-    const std::optional<QString> folder = createFolder(folderName(now));
-    if (!folder)
-        return std::nullopt;
-    for (int file = 0; file < int(std::size(kRecordFiles)); ++file) {
-        if (!writeFile(file, *folder, now))
-            return std::nullopt;
+    const QDateTime oldest = QDateTime::currentDateTime().addSecs(-age.count());
+    for (const char* root : kRoots) {
+        const QDir folder(Platform::drivePath(QString::fromLatin1(root)));
+        const QFileInfoList partial = folder.entryInfoList({kPartialPrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QFileInfo& leftover : partial) {
+            if (leftover.lastModified() < oldest)
+                QDir(leftover.filePath()).removeRecursively();
+        }
     }
-    return folder;
 }

@@ -1,8 +1,11 @@
 #pragma once
+#include "config/Outcome.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 // What a cell's test record is made from, as the message logger collected it.
@@ -18,21 +21,26 @@ struct TestRecordInput {
 // Writes a cell's test record: a folder under the first usable TestRecord root
 // ("E:\TestRecord", else "D:\TestRecord") holding the record lines three times,
 // as TestLogger (csv), Attributer and RuntimeLogger (txt), each with CR LF line
-// ends and its own TYPE line.
+// ends and its own TYPE line. A record folder is complete or absent: the files
+// are written into a hidden folder beside it, which takes the record's name only
+// when all three are on disk.
 class TestRecordWriter {
 public:
     explicit TestRecordWriter(TestRecordInput input);
 
-    // The folder the record went to, or nothing when no root was usable or a file
-    // could not be written (which the operator is told in a message box).
-    std::optional<QString> write() const;
+    // The folder the record went to, or why no root could take it.
+    Outcome<QString> write() const;
+
+    // Hidden folders that a process ended half-way through a record left behind,
+    // once they are older than the given age.
+    static void RemoveLeftovers(std::chrono::seconds age);
 
 private:
     QString folderName(const QDateTime& time) const;
     // The bytes of file 0, 1 or 2 of a record made at the given local time.
     QByteArray fileContent(int file, const QDateTime& time) const;
-    static std::optional<QString> createFolder(const QString& name);
-    bool writeFile(int file, const QString& folder, const QDateTime& time) const;
+    Outcome<QString> writeUnder(const QString& root, const QDateTime& time) const;
+    std::optional<QString> writeFiles(const QString& folder, const QDateTime& time) const;
     QByteArray resultRows(const QDateTime& time) const;
 
     TestRecordInput m_input;

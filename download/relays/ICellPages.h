@@ -13,6 +13,7 @@ public:
     virtual void ShowPage(int cell) = 0;
     // Empties the cell's page and record lines and resets its serial number.
     virtual void ClearCellPage(int cell) = 0;
-    // Writes the cell's screen dump, then its test records.
-    virtual void WriteRecords(int cell, const QString& modelName, bool passed) = 0;
+    // Writes the cell's screen dump, then its test records. False when either
+    // could not be written (the operator has been told why).
+    virtual bool WriteRecords(int cell, const QString& modelName, bool passed) = 0;
 };

@@ -2,6 +2,7 @@
 #include "platform/ProgramDirectory.h"
 #include "records/MessageLoggerModel.h"
 #include "records/RtfWriter.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/FilesUnder.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -36,8 +37,9 @@ private slots:
     void dumpNameAndLocation_data();
     void dumpNameAndLocation();
     void dumpHoldsThePageAsRtf();
-    void dumpOfTheSameSecondReplacesTheEarlierOne();
+    void dumpsOfTheSameSecondAreAllKept();
     void unwritableDumpIsReportedAndNotLogged();
+    void dumpOnAFullDiskLeavesNoFile();
     void refusedWriteIsReported();
 
 private:
@@ -146,7 +148,7 @@ void ScreenDumpTest::dumpHoldsThePageAsRtf()
              expected);
 }
 
-void ScreenDumpTest::dumpOfTheSameSecondReplacesTheEarlierOne()
+void ScreenDumpTest::dumpsOfTheSameSecondAreAllKept()
 {
     MessageLoggerModel& logger = newModel();
     logger.AppendCellMessage(5, QStringLiteral("first"), lineColourRgb(LineProgress));
@@ -157,11 +159,15 @@ void ScreenDumpTest::dumpOfTheSameSecondReplacesTheEarlierOne()
     logger.WriteRecords(5, QStringLiteral("M"), false);
 
     QCOMPARE(FilesUnder(m_dir.path()), (QStringList{"program/DownloadScrrenDump/2014-03-03/M_FAILED_CELL5_09.05.07.rtf",
-                                                    "program/DownloadScrrenDump/2014-03-03/M_SUCCEED_CELL5_09.05.07.rtf"}));
-    const QByteArray dump = readFile(m_dir.filePath(QStringLiteral("program/DownloadScrrenDump/2014-03-03/M_SUCCEED_CELL5_09.05.07.rtf")));
-    QVERIFY(dump.contains("CELL5: first\\par"));
-    QVERIFY(dump.contains("CELL5: second\\par"));
+                                                    "program/DownloadScrrenDump/2014-03-03/M_SUCCEED_CELL5_09.05.07.rtf",
+                                                    "program/DownloadScrrenDump/2014-03-03/M_SUCCEED_CELL5_09.05.07_2.rtf"}));
+    const QString day = m_dir.filePath(QStringLiteral("program/DownloadScrrenDump/2014-03-03/"));
+    const QByteArray first = readFile(day + QStringLiteral("M_SUCCEED_CELL5_09.05.07.rtf"));
+    const QByteArray second = readFile(day + QStringLiteral("M_SUCCEED_CELL5_09.05.07_2.rtf"));
+    QVERIFY(first.contains("CELL5: first\\par") && !first.contains("CELL5: second\\par"));
+    QVERIFY(second.contains("CELL5: first\\par") && second.contains("CELL5: second\\par"));
     QCOMPARE(m_logged.size(), 3);
+    QCOMPARE(m_logged[1].text, QStringLiteral("The download screen dump has been saved at: ") + day + "M_SUCCEED_CELL5_09.05.07_2.rtf");
 }
 
 void ScreenDumpTest::unwritableDumpIsReportedAndNotLogged()
@@ -180,6 +186,25 @@ void ScreenDumpTest::unwritableDumpIsReportedAndNotLogged()
                                           + blocker.fileName() + QStringLiteral("/2014-03-03/M_SUCCEED_CELL0_09.05.07.rtf\n")),
              qPrintable(m_messageBoxes.texts()[0]));
     QCOMPARE(FilesUnder(m_dir.path()), QStringList{"program/DownloadScrrenDump"});
+}
+
+void ScreenDumpTest::dumpOnAFullDiskLeavesNoFile()
+{
+    MessageLoggerModel& logger = newModel();
+    for (int line = 0; line < 100; ++line)
+        logger.AppendCellMessage(0, QStringLiteral("line %1").arg(line), lineColourRgb(LineProgress));
+    bool written = true;
+    {
+        const FileSizeLimit diskFull(512);
+        written = logger.WriteRecords(0, QStringLiteral("M"), true);
+    }
+
+    QVERIFY(!written);
+    QVERIFY(m_logged.isEmpty());
+    QCOMPARE(m_messageBoxes.texts(), QStringList{"The download screen dump could not be saved at: "
+                                                 + m_dir.filePath("program/DownloadScrrenDump/2014-03-03/M_SUCCEED_CELL0_09.05.07.rtf")
+                                                 + "\nFile too large"});
+    QVERIFY(FilesUnder(m_dir.path()).isEmpty());
 }
 
 void ScreenDumpTest::refusedWriteIsReported()

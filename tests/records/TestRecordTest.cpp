@@ -1,6 +1,8 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramDirectory.h"
 #include "records/MessageLoggerModel.h"
+#include "records/TestRecordWriter.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/MessageBoxRecorder.h"
 
@@ -9,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <utime.h>
 
 namespace {
 
@@ -63,7 +67,10 @@ private slots:
     void recordRoot_data();
     void recordRoot();
     void hostileFileNamePartsStayUnderTheirRoots();
-    void unwritableRecordFileIsReportedAndStopsTheRest();
+    void unwritableRecordIsReportedInTheList_data();
+    void unwritableRecordIsReportedInTheList();
+    void longNamesAreShortenedKeepingTheStamp();
+    void leftoversOfAnEndedProcessAreRemovedOnceOld();
     void recordIsKeptWhenTheDumpCannotBeWritten();
 
 private:
@@ -76,6 +83,7 @@ private:
     std::unique_ptr<ManualClock> m_clock;
     std::unique_ptr<MessageLoggerModel> m_model;
     MessageBoxRecorder m_messageBoxes;
+    QStringList m_logged;
 };
 
 void TestRecordTest::init()
@@ -89,6 +97,7 @@ void TestRecordTest::init()
     qputenv("ZARV_DRIVE_D", path(QStringLiteral("d")).toLocal8Bit());
     m_clock = std::make_unique<ManualClock>(QDateTime(QDate(2014, 3, 3), QTime(9, 5, 7, 42)));
     m_messageBoxes.clear();
+    m_logged.clear();
 }
 
 void TestRecordTest::cleanup()
@@ -103,6 +112,9 @@ void TestRecordTest::cleanup()
 MessageLoggerModel& TestRecordTest::newModel()
 {
     m_model = std::make_unique<MessageLoggerModel>();
+    m_model->setLogFunction([this](const QString& text, MessageLevel level) {
+        m_logged << QStringLiteral("%1 %2").arg(int(level)).arg(text);
+    });
     return *m_model;
 }
 
@@ -234,9 +246,10 @@ void TestRecordTest::recordRoot_data()
     QTest::newRow("E: usable") << QStringList{} << QString() << "e/TestRecord";
     QTest::newRow("E: without TestRecord falls back to D:") << QStringList{"e/TestRecord"} << QString() << "d/TestRecord";
     QTest::newRow("E: TestRecord is a file") << QStringList{"e/TestRecord"} << "e/TestRecord" << "d/TestRecord";
-    QTest::newRow("record folder already on E:") << QStringList{} << "e/TestRecord/VKM_DOWNLOAD_0_NOSN_" + kStamp + "/"
-                                                  << "e/TestRecord";
-    QTest::newRow("neither usable") << QStringList{"e/TestRecord", "d/TestRecord"} << QString() << QString();
+    QTest::newRow("empty record folder already on E:") << QStringList{} << "e/TestRecord/VKM_DOWNLOAD_0_NOSN_" + kStamp + "/"
+                                                        << "e/TestRecord";
+    QTest::newRow("record folder with files already on E:")
+        << QStringList{} << "e/TestRecord/VKM_DOWNLOAD_0_NOSN_" + kStamp + "/old/" << "d/TestRecord";
 }
 
 void TestRecordTest::recordRoot()
@@ -280,20 +293,90 @@ void TestRecordTest::hostileFileNamePartsStayUnderTheirRoots()
     QVERIFY(m_messageBoxes.texts().isEmpty());
 }
 
-void TestRecordTest::unwritableRecordFileIsReportedAndStopsTheRest()
+// Whatever keeps both roots from taking the record, the cell's record is reported
+// in the list (no box holds up the station) and nothing is left half-written.
+void TestRecordTest::unwritableRecordIsReportedInTheList_data()
 {
-    const QString folder = "e/TestRecord/VKM_DOWNLOAD_0_NOSN_" + kStamp;
-    makeFolder(folder + "/TestLogger_" + kStamp + ".csv");
+    QTest::addColumn<QStringList>("removed");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("sizeLimit"); // 0: none
+    QTest::addColumn<QString>("reason");
+    const QString folder = "/VKM_DOWNLOAD_0_NOSN_" + kStamp + "/TestLogger_" + kStamp + ".csv";
+    QTest::newRow("no roots") << QStringList{"e/TestRecord", "d/TestRecord"} << QStringList() << 0
+                              << "%1/e/TestRecord: no such folder; %1/d/TestRecord: no such folder";
+    QTest::newRow("roots are files") << QStringList{"e/TestRecord", "d/TestRecord"}
+                                     << QStringList{"e/TestRecord", "d/TestRecord"} << 0
+                                     << "%1/e/TestRecord: no such folder; %1/d/TestRecord: no such folder";
+    QTest::newRow("record folders taken on both")
+        << QStringList() << QStringList{"e/TestRecord" + folder, "d/TestRecord" + folder} << 0
+        << "%1/e/TestRecord: Directory not empty; %1/d/TestRecord: Directory not empty";
+    QTest::newRow("disk full") << QStringList() << QStringList() << 64
+                               << "%1/e/TestRecord: File too large; %1/d/TestRecord: File too large";
+}
+
+void TestRecordTest::unwritableRecordIsReportedInTheList()
+{
+    QFETCH(QStringList, removed);
+    QFETCH(QStringList, files);
+    QFETCH(int, sizeLimit);
+    QFETCH(QString, reason);
+    for (const QString& folder : removed)
+        QDir(path(folder)).removeRecursively();
+    for (const QString& file : files) {
+        makeFolder(QFileInfo(file).path());
+        QVERIFY(QFile(path(file)).open(QIODevice::WriteOnly));
+    }
+    const QStringList before = filesUnder(QStringLiteral("e")) + filesUnder(QStringLiteral("d"));
     MessageLoggerModel& logger = newModel();
     sendRecordLines(logger, 0, {"TestStation=DOWNLOAD", "Operator="});
-    logger.WriteRecords(0, QStringLiteral("M"), true);
+    bool written = true;
+    {
+        std::optional<FileSizeLimit> diskFull;
+        if (sizeLimit > 0)
+            diskFull.emplace(rlim_t(sizeLimit));
+        written = logger.WriteRecords(0, QStringLiteral("M"), true);
+    }
 
-    QCOMPARE(m_messageBoxes.texts().size(), 1);
-    QVERIFY2(m_messageBoxes.texts()[0].startsWith("The test record file could not be saved at: " + path(folder) + "/TestLogger_"
-                                          + kStamp + ".csv\n"),
-             qPrintable(m_messageBoxes.texts()[0]));
-    QVERIFY(filesUnder(QStringLiteral("e")).isEmpty());
-    QVERIFY(filesUnder(QStringLiteral("d")).isEmpty());
+    QVERIFY(!written);
+    QCOMPARE(m_logged.filter(QStringLiteral("Test record")),
+             QStringList{"2 Test record of cell 0 could not be written: " + reason.arg(m_dir.path())});
+    QCOMPARE(filesUnder(QStringLiteral("e")) + filesUnder(QStringLiteral("d")), before);
+    QCOMPARE(QDir(path("e/TestRecord")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(".partial"),
+             QStringList());
+    QVERIFY(m_messageBoxes.texts().isEmpty() || sizeLimit > 0); // a full disk also refuses the screen dump
+}
+
+void TestRecordTest::longNamesAreShortenedKeepingTheStamp()
+{
+    MessageLoggerModel& logger = newModel();
+    sendRecordLines(logger, 3, {"TestStation=DOWNLOAD" + QString(1000, u'站'), "SN=" + QString(600, u'S'), "Operator="});
+    QVERIFY(logger.WriteRecords(3, QStringLiteral("M"), true));
+
+    const QStringList folders = QDir(path("e/TestRecord")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 1);
+    QVERIFY(QFile::encodeName(folders[0]).size() <= 255);
+    QVERIFY2(folders[0].startsWith("VKM") && folders[0].contains("_3_") && folders[0].endsWith("_" + kStamp),
+             qPrintable(folders[0]));
+    QCOMPARE(filesUnder("e/TestRecord/" + folders[0]).size(), 3);
+}
+
+void TestRecordTest::leftoversOfAnEndedProcessAreRemovedOnceOld()
+{
+    const QString old = path("e/TestRecord/.partial-record-20140302090507_1");
+    const QString recent = path("d/TestRecord/.partial-record-20140303090507_2");
+    const QString record = path("e/TestRecord/VKM_DOWNLOAD_0_NOSN_20140302090507");
+    for (const QString& folder : {old, recent, record}) {
+        QVERIFY(QDir().mkpath(folder + "/x"));
+        const time_t modified = QDateTime::currentDateTime().addDays(folder == recent ? 0 : -2).toSecsSinceEpoch();
+        const utimbuf times{modified, modified};
+        QCOMPARE(::utime(QFile::encodeName(folder).constData(), &times), 0);
+    }
+
+    TestRecordWriter::RemoveLeftovers(std::chrono::hours(24));
+
+    QVERIFY(!QFileInfo::exists(old));
+    QVERIFY(QFileInfo::exists(recent));
+    QVERIFY(QFileInfo::exists(record));
 }
 
 void TestRecordTest::recordIsKeptWhenTheDumpCannotBeWritten()

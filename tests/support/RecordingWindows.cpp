@@ -127,9 +127,10 @@ void RecordingWindows::AppendCellMessage(int cell, const QString& text, RgbColou
     note("AppendCellMessage", cell, text, colour);
 }
 
-void RecordingWindows::WriteRecords(int cell, const QString& modelName, bool passed)
+bool RecordingWindows::WriteRecords(int cell, const QString& modelName, bool passed)
 {
     note("WriteRecords", cell, modelName, passed);
+    return true;
 }
 
 void RecordingWindows::ShowCellProgress(int cell, int percent, CellStatus state, ProgressForce force)
