@@ -40,8 +40,10 @@ IPromptList* CommandLineRun::Transcript(IPromptList* promptWindow)
 void CommandLineRun::AddMessage(const QString& text, MessageLevel level)
 {
     const MessageLevel shown = shownLevel(level);
-    if (shown == MessageError)
+    if (shown == MessageError) {
         m_lastError = OneLine(text);
+        WriteLine(m_errors, QStringLiteral("ZARV_UI: ") + m_lastError);
+    }
     const QString time = Clock::instance().now().time().toString(QStringLiteral("HH:mm:ss"));
     WriteLine(m_output, QStringLiteral("%1\t%2\t%3").arg(time).arg(shown).arg(OneLine(text)));
     if (m_promptWindow)
@@ -84,7 +86,12 @@ void CommandLineRun::Finish(const DownloadController* controller)
         passed = passed || controller->cellRunState(cell) == CellPassed;
         failed = failed || controller->cellRunState(cell) == CellFailed;
     }
-    processExitStatus = failed ? Failed : passed ? Passed : NoFinishedCell;
+    if (failed)
+        processExitStatus = Failed;
+    else if (!passed)
+        processExitStatus = NoFinishedCell;
+    else
+        processExitStatus = controller->recordsLost() ? RecordsLost : Passed;
 }
 
 int CommandLineRun::ProcessExitStatus()

@@ -14,7 +14,10 @@ class DownloadController;
 // error, and the process's exit status tells how the run ended.
 class CommandLineRun : public IPromptList {
 public:
-    enum ExitStatus { Passed = 0, Failed = 1, NoFinishedCell = 2 };
+    // Passed: every phone that started passed. Failed: a phone failed or was cut
+    // off. RecordsLost: every phone passed, but a screen dump or test record
+    // could not be written.
+    enum ExitStatus { Passed = 0, Failed = 1, NoFinishedCell = 2, RecordsLost = 3 };
 
     explicit CommandLineRun(std::FILE* output = stdout, std::FILE* errors = stderr);
 
@@ -25,8 +28,9 @@ public:
     void NoteProfileRead(ProfileRead outcome);
     // True when Start reached the engine; otherwise says why on standard error.
     bool ConfirmStarted();
-    // Decides the exit status from the cells' results; called as the frame closes.
-    void Finish(const DownloadController* controller);
+    // Decides the process's exit status from the cells' results and the records
+    // written; called as the frame closes after a command-line run or a signal.
+    static void Finish(const DownloadController* controller);
 
     // The status the process ends with; Passed unless a command-line run said otherwise.
     static int ProcessExitStatus();

@@ -2,6 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/CommandLineRun.h"
+#include "app/SettledClose.h"
 #include "common/DownloadOptionTable.h"
 #include "common/ProcessGlobals.h"
 #include "config/PublicFunction.h"
@@ -39,7 +40,6 @@ constexpr int kMinimumWidth = 800;
 constexpr int kMinimumHeight = 600;
 constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 40;
-constexpr int kCommandLineCloseDelayMilliseconds = 1000;
 
 struct FrameTexts {
     QString config, start, stop, help, listLabel, toolBarFace, statusPane;
@@ -84,6 +84,7 @@ CMainFrame::CMainFrame(QWidget* applicationWindow)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("ZARVMainFrame"));
+    m_settledClose = new SettledClose(*this);
 }
 
 CMainFrame::~CMainFrame()
@@ -347,7 +348,14 @@ void CMainFrame::OnStop()
         controller->OnStopPressed();
     m_toolBar->SetButtonImage(ID_START, kStartImage);
     if (IsCommandLineMode())
-        QTimer::singleShot(kCommandLineCloseDelayMilliseconds, this, &QWidget::close);
+        m_settledClose->start();
+}
+
+void CMainFrame::StopAndClose()
+{
+    m_endingOnSignal = true;
+    OnStop();
+    m_settledClose->start();
 }
 
 void CMainFrame::OnHelp()
@@ -456,12 +464,12 @@ void CMainFrame::SetCloseBoxEnabled(bool enabled)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (!m_exitEnabled) {
+    if (!m_exitEnabled && !m_endingOnSignal) {
         event->ignore();
         return;
     }
-    if (m_commandLineRun)
-        m_commandLineRun->Finish(DownloadController::Existing());
+    if (m_commandLineRun || m_endingOnSignal)
+        CommandLineRun::Finish(DownloadController::Existing());
     DownloadController::ReleaseEngine();
     event->accept();
 }

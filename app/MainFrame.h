@@ -20,6 +20,7 @@ class CTopWnd;
 class CZARVPromptWnd;
 class CommandLineRun;
 class QAction;
+class SettledClose;
 class QLabel;
 class QToolBar;
 
@@ -100,6 +101,10 @@ public:
     void PressStop() override;
     void AddRecentPackage(const QString& text, int kind) override;
 
+    // A termination signal: Stop, then close once the stopped phones have been
+    // reported, whatever the commands allow.
+    void StopAndClose();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -139,6 +144,8 @@ private:
     CCustomFont m_toolBarFont;
     CCustomFont m_listFont;
     std::unique_ptr<CommandLineRun> m_commandLineRun;
+    SettledClose* m_settledClose = nullptr;
+    bool m_endingOnSignal = false;
     QPointer<CBusyDlg> m_busyBox;
     // The configuration dialog while Config has it open, else none.
     CConfigDlg* m_configDialog = nullptr;

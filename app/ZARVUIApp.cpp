@@ -2,6 +2,7 @@
 
 #include "app/CommandLineRun.h"
 #include "app/LoginWnd.h"
+#include "app/MainFrame.h"
 #include "common/ProcessGlobals.h"
 #include "config/PublicFunction.h"
 #include "config/XMLConfig.h"
@@ -57,6 +58,14 @@ bool CZARVUIApp::InitInstance()
 CLoginWnd* CZARVUIApp::LoginWindow() const
 {
     return m_login;
+}
+
+void CZARVUIApp::EndOnSignal()
+{
+    if (CMainFrame* frame = m_login ? m_login->MainFrame() : nullptr)
+        frame->StopAndClose();
+    else
+        QCoreApplication::exit(CommandLineRun::NoFinishedCell);
 }
 
 int CZARVUIApp::DetectCommandLine()

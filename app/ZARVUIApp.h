@@ -35,6 +35,10 @@ public:
 
     CLoginWnd* LoginWindow() const;
 
+    // A termination signal: a running session is stopped and its stopped phones
+    // recorded before the program ends; without a main window it ends at once.
+    void EndOnSignal();
+
 private:
     QString m_commandLine;
     WindowServices m_services;

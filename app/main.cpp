@@ -1,3 +1,4 @@
+#include "app/TerminationSignals.h"
 #include "app/ZARVUIApp.h"
 #include "platform/CommandLine.h"
 
@@ -9,6 +10,8 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     CZARVUIApp app(Platform::windowsCommandLine(argc, argv));
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &application, [&app] { app.EndOnSignal(); });
     if (!app.InitInstance())
         return 2;
     return application.exec();

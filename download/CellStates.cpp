@@ -50,6 +50,7 @@ void CellStates::disconnectAll()
 void CellStates::resetRunStates()
 {
     m_runState.fill(CellIdle);
+    m_result.fill(Result::Open);
 }
 
 void CellStates::resetProgress()
@@ -65,6 +66,24 @@ CellStatus CellStates::runState(int cell) const
 void CellStates::setRunState(int cell, CellStatus state)
 {
     m_runState[cell] = state;
+    if (state == CellRunning)
+        m_result[cell] = Result::Open;
+}
+
+bool CellStates::takeResult(int cell)
+{
+    if (m_result[cell] != Result::Open)
+        return false;
+    m_result[cell] = Result::Taken;
+    return true;
+}
+
+bool CellStates::firstRepeatedResult(int cell)
+{
+    if (m_result[cell] != Result::Taken)
+        return false;
+    m_result[cell] = Result::Repeated;
+    return true;
 }
 
 bool CellStates::anyRunning() const
@@ -79,6 +98,8 @@ CellLinkState CellStates::linkState(int cell) const
 
 bool CellStates::changeLink(int cell, CellLinkState link)
 {
+    if (link == CellConnected)
+        m_result[cell] = Result::Open;
     if (m_linkState[cell] == link)
         return false;
     m_linkState[cell] = link;

@@ -33,6 +33,13 @@ public:
     int progress(int cell) const;
     void setProgress(int cell, int percent);
 
+    // A cell's result is taken once per run; a run begins when the cell starts
+    // running, when a phone is attached to it, and at Start. True for the first
+    // result of the run.
+    bool takeResult(int cell);
+    // True the first time a run's result comes again, so it is told once.
+    bool firstRepeatedResult(int cell);
+
     struct Line {
         QString text;
         LineColour colour;
@@ -47,4 +54,6 @@ private:
     std::array<CellLinkState, kCellCount> m_linkState{};
     std::array<int, kCellCount> m_progress{};
     std::array<QDateTime, kCellCount> m_startTime{};
+    enum class Result { Open, Taken, Repeated };
+    std::array<Result, kCellCount> m_result{};
 };

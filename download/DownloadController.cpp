@@ -237,6 +237,30 @@ void DownloadController::CellTiming(int cell, CellStatus state)
         CellMessage(cell, line.text, line.colour);
 }
 
+bool DownloadController::TakeCellResult(int cell)
+{
+    if (m_cells.takeResult(cell))
+        return true;
+    if (m_cells.firstRepeatedResult(cell))
+        LogMessage(QStringLiteral("CELL%1: the engine reported a result again; it was ignored.").arg(cell), MessageError);
+    return false;
+}
+
+bool DownloadController::isSettled() const
+{
+    return !m_workers.stopPending() && !m_cells.anyRunning();
+}
+
+void DownloadController::CutOffRunningCells()
+{
+    for (int cell = 0; cell < kCellCount; ++cell) {
+        if (m_cells.runState(cell) != CellRunning)
+            continue;
+        CellMessage(cell, QStringLiteral("The engine did not report this phone after Stop: cut off."), LineError);
+        m_handler.FailCell(cell);
+    }
+}
+
 void DownloadController::VerificationReported(int status, int kind, const QString& text)
 {
     const MessageLevel level = kind == 2 ? MessageSuccess : kind == 3 ? MessageError : MessageInformation;

@@ -75,6 +75,16 @@ public:
     void SetCellLink(int cell, CellLinkState link);
     void CellTiming(int cell, CellStatus state);
     void VerificationReported(int status, int kind, const QString& text);
+    // False for a result the cell's run has already had; the first such repeat is
+    // logged as unexpected.
+    bool TakeCellResult(int cell);
+
+    // No Stop is waiting for its second and no cell is still running: every phone
+    // a Stop cut off has been reported.
+    bool isSettled() const;
+    // Phones still running when the program must end are failed as if the engine
+    // had reported them, so each gets its failure line, screen dump and record.
+    void CutOffRunningCells();
 
     bool isVerified() const { return m_session.isVerified(); }
     bool isOneShot() const { return m_session.isOneShot(); }

@@ -13,6 +13,10 @@ namespace {
 // The device record's link, as the engine numbers it.
 enum EngineDeviceLink : int32_t { DeviceRemoved = 0, DeviceAttached = 1 };
 
+// The state record's download states and the file kind that stands for all files.
+enum EngineDownloadState : int32_t { kStateStarted = 1, kStatePassed = 2, kStateFailed = 3 };
+constexpr int32_t kAllFiles = 3;
+
 struct KindRoute {
     LineColour colour;
     MessageLevel level;
@@ -65,26 +69,34 @@ void EngineEventHandler::HandleProgress(const EngineProgressRecord& record)
         m_controller.UpdateCellProgress(record.cell, *percent, CellRunning, ShowIfChanged);
 }
 
+void EngineEventHandler::FailCell(int cell)
+{
+    HandleState({cell, kAllFiles, kStateFailed});
+}
+
 void EngineEventHandler::HandleState(const EngineStateRecord& record)
 {
     const int cell = record.cell;
     if (!IsCell(cell))
         return;
+    const bool finished = record.state == kStatePassed || record.state == kStateFailed;
+    if (finished && !m_controller.TakeCellResult(cell))
+        return;
     QString line = fileKindPrefix(record.fileKind);
     LineColour colour = LineInformation;
     switch (record.state) {
-    case 1:
+    case kStateStarted:
         m_controller.SetCellRunState(cell, CellRunning);
         m_controller.CellMessage(cell, QStringLiteral("Download Started..."), LineProgress);
         colour = LineProgress;
         break;
-    case 2:
+    case kStatePassed:
         line += QStringLiteral("Successful!");
         colour = LineSuccess;
         m_controller.SetCellRunState(cell, CellPassed);
         m_controller.UpdateCellProgress(cell, 100, CellPassed, ShowForced);
         break;
-    case 3: {
+    case kStateFailed: {
         line += QStringLiteral("Failed!");
         colour = LineError;
         const int reached = m_controller.CellProgress(cell);
@@ -96,9 +108,9 @@ void EngineEventHandler::HandleState(const EngineStateRecord& record)
         break;
     }
     m_controller.CellMessage(cell, line, colour);
-    if (record.state != 2 && record.state != 3)
+    if (!finished)
         return;
-    const bool passed = record.state == 2;
+    const bool passed = record.state == kStatePassed;
     SendResultRecordLines(cell, passed);
     m_controller.WriteCellRecords(cell, passed);
     if (m_controller.isOneShot() || IsCommandLineMode())

@@ -25,6 +25,7 @@ public:
     void LeaveDownloadMode();
     // A Stop still waiting for its second reaches the engine now.
     void StopNowIfWaiting();
+    bool stopPending() const { return m_leaving == Leaving::Waiting; }
 
 private:
     void ReportWorkerNotStarted();

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 #include <sys/stat.h>
 
 namespace {
@@ -75,6 +77,9 @@ private slots:
     void unusableSettingsEndTheProgram();
     void commandLineRunReportsItsOutcome_data();
     void commandLineRunReportsItsOutcome();
+    void everyStartedPhoneIsRecorded();
+    void lostRecordEndsWithItsOwnStatus();
+    void terminationSignalStopsAndRecords();
 
 private:
     QString program() const { return m_root->path() + QStringLiteral("/bin/ZARV_UI"); }
@@ -82,6 +87,9 @@ private:
     QString station() const { return m_root->path() + QStringLiteral("/station"); }
     void startProgram(QProcess& process, const QStringList& arguments) const;
     void runTool(const QStringList& arguments) const;
+    void keepOnlyPhone(int phone) const;
+    QStringList dumps() const { return FilesUnder(m_root->path() + QStringLiteral("/bin/DownloadScrrenDump")); }
+    QStringList records() const { return FilesUnder(m_root->path() + QStringLiteral("/E/TestRecord")); }
 
     std::unique_ptr<QTemporaryDir> m_root;
 };
@@ -171,8 +179,9 @@ void ProgramProcessTest::commandLineRunReportsItsOutcome_data()
     QTest::addColumn<QString>("lastLine");
 
     // The demonstration bay: cell 0 is a good phone, cell 5 fails every check.
-    QTest::newRow("good phone passes") << true << 0 << 0 << "\t0\tExit download mode...";
-    QTest::newRow("phone failing its checks") << true << 5 << 1 << "\t0\tExit download mode...";
+    // The run ends once the engine has left download mode after the Stop.
+    QTest::newRow("good phone passes") << true << 0 << 0 << "\t1\tDownload mode ended";
+    QTest::newRow("phone failing its checks") << true << 5 << 1 << "\t1\tDownload mode ended";
     QTest::newRow("no saved profile") << false << 0 << 2 << "";
 }
 
@@ -183,11 +192,7 @@ void ProgramProcessTest::commandLineRunReportsItsOutcome()
     QFETCH(int, exitStatus);
     QFETCH(QString, lastLine);
 
-    for (int cell = 0; cell < 8; ++cell) {
-        if (cell != phone)
-            runTool({QStringLiteral("bay"), QStringLiteral("detach"), QString::number(cell), QStringLiteral("--bay"),
-                     station() + QStringLiteral("/bay")});
-    }
+    keepOnlyPhone(phone);
     if (profileSaved)
         QVERIFY(SaveProfile(configPath(), {1, 0, 1, 1, 1, 1, 1, 1, 1}));
     const QString package = station() + QStringLiteral("/demo.vkb");
@@ -214,7 +219,8 @@ void ProgramProcessTest::commandLineRunReportsItsOutcome()
     for (const QString& line : lines)
         QVERIFY2(lineForm.match(line).hasMatch(), qPrintable(line));
     QVERIFY2(lines.size() >= 3 && lines.first().endsWith(QStringLiteral("\t0\tEntering download mode...")), qPrintable(output));
-    QVERIFY2(lines.last().endsWith(lastLine), qPrintable(output));
+    QVERIFY2(lines.last().endsWith(lastLine), qPrintable(lines.last()));
+    QVERIFY2(output.contains(QStringLiteral("\t0\tExit download mode...")), qPrintable(output));
     QVERIFY2(output.contains(QStringLiteral("\tCELL%1 detects device connected...").arg(phone)), qPrintable(output));
 
     // The finished cell's screen dump beside the program, its test record on drive E:.
@@ -226,6 +232,76 @@ void ProgramProcessTest::commandLineRunReportsItsOutcome()
     QCOMPARE(records.filter(QStringLiteral("_%1_").arg(phone)).size(), 3);
     for (const QString& kind : {QStringLiteral("/TestLogger_"), QStringLiteral("/Attributer_"), QStringLiteral("/RuntimeLogger_")})
         QCOMPARE(records.filter(kind).size(), 1);
+}
+
+void ProgramProcessTest::keepOnlyPhone(int phone) const
+{
+    for (int cell = 0; cell < 8; ++cell) {
+        if (cell != phone)
+            runTool({QStringLiteral("bay"), QStringLiteral("detach"), QString::number(cell), QStringLiteral("--bay"),
+                     station() + QStringLiteral("/bay")});
+    }
+}
+
+// The demonstration bay's eight phones: the first to finish (cell 5, failing its
+// checks) ends the run, and the Stop cuts off the seven still writing. Each of
+// the eight still gets its screen dump and record, and the run counts as failed.
+void ProgramProcessTest::everyStartedPhoneIsRecorded()
+{
+    QVERIFY(SaveProfile(configPath(), {1, 0, 1, 1, 1, 1, 1, 1, 1}));
+    QProcess run;
+    startProgram(run, {station() + QStringLiteral("/demo.vkb")});
+    QVERIFY(run.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(run.readAllStandardOutput());
+    QVERIFY2(run.exitCode() == 1, qPrintable(output + run.readAllStandardError()));
+
+    QCOMPARE(dumps().size(), 8);
+    QCOMPARE(dumps().filter(QStringLiteral("_FAILED_")).size(), 8);
+    QCOMPARE(records().size(), 24);
+    for (int cell = 0; cell < 8; ++cell)
+        QVERIFY2(output.contains(QStringLiteral("CELL%1 detects device connected").arg(cell)), qPrintable(output));
+}
+
+void ProgramProcessTest::lostRecordEndsWithItsOwnStatus()
+{
+    keepOnlyPhone(0);
+    QVERIFY(SaveProfile(configPath(), {1, 0, 1, 1, 1, 1, 1, 1, 1}));
+    QDir(m_root->path() + QStringLiteral("/E/TestRecord")).removeRecursively();
+    QDir(m_root->path() + QStringLiteral("/D/TestRecord")).removeRecursively();
+    QProcess run;
+    startProgram(run, {station() + QStringLiteral("/demo.vkb")});
+    QVERIFY(run.waitForFinished(120000));
+    const QString errors = QString::fromLocal8Bit(run.readAllStandardError());
+
+    QCOMPARE(run.exitCode(), 3);
+    QVERIFY2(errors.contains(QStringLiteral("ZARV_UI: Test record of cell 0 could not be written: ")), qPrintable(errors));
+    QCOMPARE(dumps().filter(QStringLiteral("_SUCCEED_CELL0_")).size(), 1);
+}
+
+// SIGTERM while a phone writes acts as Stop and close: the phone is reported
+// failed and recorded before the program ends.
+void ProgramProcessTest::terminationSignalStopsAndRecords()
+{
+    keepOnlyPhone(-1);
+    runTool({QStringLiteral("bay"), QStringLiteral("attach"), QStringLiteral("0"), QStringLiteral("--model"),
+             QStringLiteral("DEMO100"), QStringLiteral("--speed"), QStringLiteral("1000000"), QStringLiteral("--bay"),
+             station() + QStringLiteral("/bay")});
+    QVERIFY(SaveProfile(configPath(), {1, 0, 1, 1, 1, 1, 1, 1, 1}));
+    QProcess run;
+    startProgram(run, {station() + QStringLiteral("/demo.vkb")});
+    QString output;
+    while (!output.contains(QStringLiteral("CELL0 detects device connected")) && run.waitForReadyRead(30000))
+        output += QString::fromLocal8Bit(run.readAllStandardOutput());
+    QVERIFY2(output.contains(QStringLiteral("CELL0 detects device connected")), qPrintable(output));
+
+    ::kill(pid_t(run.processId()), SIGTERM);
+    QVERIFY(run.waitForFinished(60000));
+    output += QString::fromLocal8Bit(run.readAllStandardOutput());
+
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 1, qPrintable(output + run.readAllStandardError()));
+    QVERIFY2(output.contains(QStringLiteral("Exit download mode...")), qPrintable(output));
+    QCOMPARE(dumps().filter(QStringLiteral("_FAILED_CELL0_")).size(), 1);
+    QCOMPARE(records().size(), 3);
 }
 
 QTEST_GUILESS_MAIN(ProgramProcessTest)

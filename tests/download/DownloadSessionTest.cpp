@@ -661,6 +661,7 @@ void DownloadSessionTest::finishedCellsLeaveDownloadModeOnce()
     QCOMPARE(m_windows->calls(QStringLiteral("DownloadModeLeft")).size(), 1);
     QTRY_COMPARE(engine().threadsInside(), 0);
 
+    engine().fireState(5, 3, 1);
     engine().fireState(5, 3, 3);
     QCoreApplication::sendPostedEvents();
     clock.fireTimers();

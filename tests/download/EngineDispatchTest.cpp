@@ -124,6 +124,9 @@ private slots:
     void timingComparesClockFaces_data();
     void timingComparesClockFaces();
     void stopIsEnabledOnlyWhenNoCellRuns();
+    void aRunsResultIsTakenOnce_data();
+    void aRunsResultIsTakenOnce();
+    void cutOffCellsFailWithTheirRecords();
     void unknownFileKindsAndStatesGetAPlainLine();
     void deviceAttachedTwiceLogsConnectedOnce();
     void textsFillingTheirArrayEndAtTheArrayEnd();
@@ -335,6 +338,50 @@ void EngineDispatchTest::stopIsEnabledOnlyWhenNoCellRuns()
     state(1, 0, 3);
     QCOMPARE(m_windows->calls(QStringLiteral("SetStopEnabled")),
              (QStringList{"SetStopEnabled(0)", "SetStopEnabled(0)", "SetStopEnabled(0)", "SetStopEnabled(1)"}));
+}
+
+// A faulty engine repeating a result must not write the records again; a new
+// run of the cell (started, or a phone attached) takes its result again.
+void EngineDispatchTest::aRunsResultIsTakenOnce_data()
+{
+    QTest::addColumn<bool>("newRun");
+    QTest::addColumn<int>("recordsWritten");
+    QTest::newRow("repeated without a new run") << false << 1;
+    QTest::newRow("after a new start") << true << 2;
+}
+
+void EngineDispatchTest::aRunsResultIsTakenOnce()
+{
+    QFETCH(bool, newRun);
+    QFETCH(int, recordsWritten);
+    state(3, 0, 1);
+    state(3, 0, 2);
+    if (newRun)
+        state(3, 0, 1);
+    for (int repeat = 0; repeat < 1000; ++repeat)
+        state(3, 0, repeat % 2 ? 2 : 3);
+
+    QCOMPARE(m_windows->calls(QStringLiteral("WriteRecords")).size(), recordsWritten);
+    QCOMPARE(m_windows->calls(QStringLiteral("AddMessage")).filter(QStringLiteral("reported a result again")).size(),
+             1);
+}
+
+void EngineDispatchTest::cutOffCellsFailWithTheirRecords()
+{
+    state(1, 0, 1);
+    state(2, 0, 1);
+    state(2, 0, 2);
+    QVERIFY(!controller().isSettled());
+    m_windows->journal.clear();
+
+    controller().CutOffRunningCells();
+
+    QVERIFY(controller().isSettled());
+    QCOMPARE(controller().cellRunState(1), CellFailed);
+    QCOMPARE(controller().cellRunState(2), CellPassed);
+    QCOMPARE(m_windows->calls(QStringLiteral("WriteRecords")), QStringList{"WriteRecords(1, , 0)"});
+    QCOMPARE(m_windows->cellLines(1).first(), QStringLiteral("The engine did not report this phone after Stop: cut off."));
+    QVERIFY(m_windows->cellLines(1).contains(QStringLiteral("Downloading all files: Failed!")));
 }
 
 void EngineDispatchTest::unknownFileKindsAndStatesGetAPlainLine()
