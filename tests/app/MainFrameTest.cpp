@@ -1,5 +1,6 @@
 #include "app/CommandLineRun.h"
 #include "app/MainFrame.h"
+#include "app/SettledClose.h"
 #include "common/ProcessGlobals.h"
 #include "config/OptionText.h"
 #include "config/UserConfig.h"
@@ -9,6 +10,8 @@
 #include "tests/app/AppImages.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
+#include "tests/support/FilesUnder.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "views/BusyDlg.h"
 #include "widgets/CustomComboBox.h"
@@ -65,6 +68,7 @@ private slots:
     void lastUsedListPutsTheNewestFirst();
     void commandLineModeDownloadsMinimisedAndClosesAfterStop();
     void commandLineModeWithoutProfileEndsAtOnce();
+    void phonesTheEngineNeverReportsAreCutOffAndRecorded();
 
 private:
     CMainFrame& openFrame();
@@ -419,6 +423,30 @@ void MainFrameTest::commandLineModeWithoutProfileEndsAtOnce()
     QTRY_VERIFY(m_frame.isNull());
     QCOMPARE(CommandLineRun::ProcessExitStatus(), int(CommandLineRun::NoFinishedCell));
     QVERIFY(m_messageBoxes.texts().isEmpty());
+}
+
+// A run's end waits for the phones its Stop cut off; one the engine never reports
+// is failed and recorded when the wait runs out, and the frame still closes.
+void MainFrameTest::phonesTheEngineNeverReportsAreCutOffAndRecorded()
+{
+    writeConfig(EncodedProfile({1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    m_commandLine.emplace(CommandLineModeSlot(), true);
+    m_role.emplace(g_nUserRole, 4);
+    ManualClock clock(QDateTime(QDate(2014, 3, 3), QTime(9, 0)));
+    openFrame();
+    QTRY_COMPARE(engine().threadsInside(), 1);
+
+    engine().fireState(4, 0, 1);
+    engine().fireState(2, 0, 1);
+    engine().fireState(2, 0, 2); // the first finished phone ends the run
+    QTRY_VERIFY_WITH_TIMEOUT(m_frame.isNull(), 10000);
+
+    QVERIFY(clock.sleptMilliseconds() >= SettledClose::kLimitMilliseconds);
+    QCOMPARE(CommandLineRun::ProcessExitStatus(), int(CommandLineRun::Failed));
+    const QStringList dumps = FilesUnder(m_folder->path() + QStringLiteral("DownloadScrrenDump"));
+    QCOMPARE(dumps.size(), 2);
+    QCOMPARE(dumps.filter(QStringLiteral("_SUCCEED_CELL2_")).size(), 1);
+    QCOMPARE(dumps.filter(QStringLiteral("_FAILED_CELL4_")).size(), 1);
 }
 
 QTEST_MAIN(MainFrameTest)
