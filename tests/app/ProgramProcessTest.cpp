@@ -90,7 +90,7 @@ private:
     QString configPath() const { return m_root->path() + QStringLiteral("/bin/UserConfig/UserConfig.xml"); }
     QString station() const { return m_root->path() + QStringLiteral("/station"); }
     QString marker() const { return m_root->path() + QStringLiteral("/run/zarv-TOVA_Download_Platform.exe.lock"); }
-    void startProgram(QProcess& process, const QStringList& arguments) const;
+    void startProgram(QProcess& process, const QStringList& arguments, const QStringList& unset = {}) const;
     void runTool(const QStringList& arguments) const;
     void detachPhonesBut(int phone) const;
 
@@ -127,8 +127,8 @@ void ProgramProcessTest::runTool(const QStringList& arguments) const
 }
 
 // The program's environment: no screen, its own lock folder, the bay, and the
-// record drives E: and D: inside the test's folder.
-void ProgramProcessTest::startProgram(QProcess& process, const QStringList& arguments) const
+// record drives E: and D: inside the test's folder; without the variables unset.
+void ProgramProcessTest::startProgram(QProcess& process, const QStringList& arguments, const QStringList& unset) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -136,6 +136,8 @@ void ProgramProcessTest::startProgram(QProcess& process, const QStringList& argu
     environment.insert(QStringLiteral("MARLOW_BAY"), station() + QStringLiteral("/bay"));
     environment.insert(QStringLiteral("ZARV_DRIVE_E"), m_root->path() + QStringLiteral("/E"));
     environment.insert(QStringLiteral("ZARV_DRIVE_D"), m_root->path() + QStringLiteral("/D"));
+    for (const QString& variable : unset)
+        environment.remove(variable);
     process.setProcessEnvironment(environment);
     process.start(program(), arguments);
     QVERIFY(process.waitForStarted());
@@ -210,8 +212,8 @@ void ProgramProcessTest::unusableSettingsEndTheProgram()
 
 namespace {
 
-// What the test does to the installation before the program starts.
-enum class Damage { None, ReadOnlySettings, NoRoomToWrite };
+// What the test changes about the installation or the environment.
+enum class Condition { None, ReadOnlySettings, NoRoomToWrite, NoDisplay };
 
 const QString kUsage = QStringLiteral(" Usage: ZARV_UI [/absolute/path/package.vkb | --help | --version]");
 const QString kNoScreenForLogin = QStringLiteral("the login needs an operator and there is no screen to show it on; "
@@ -231,35 +233,36 @@ void ForbidFileGrowth()
 void ProgramProcessTest::refusedStartEndsAtOnce_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<Condition>("condition");
     QTest::addColumn<QStringList>("reasons");
 
     const QString package = QStringLiteral("{station}/demo.vkb");
-    QTest::newRow("relative path") << QStringList{QStringLiteral("demo.vkb")} << Damage::None
+    QTest::newRow("relative path") << QStringList{QStringLiteral("demo.vkb")} << Condition::None
                                    << QStringList{QStringLiteral("the package path demo.vkb is not absolute.") + kUsage};
-    QTest::newRow("empty argument") << QStringList{QString()} << Damage::None
+    QTest::newRow("empty argument") << QStringList{QString()} << Condition::None
                                     << QStringList{QStringLiteral("the package argument is empty.") + kUsage};
-    QTest::newRow("directory") << QStringList{QStringLiteral("{station}")} << Damage::None
+    QTest::newRow("directory") << QStringList{QStringLiteral("{station}")} << Condition::None
                                << QStringList{QStringLiteral("the package {station} is not a regular file.") + kUsage};
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("-x")} << Damage::None
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("-x")} << Condition::None
                                     << QStringList{QStringLiteral("unknown option -x.") + kUsage};
-    QTest::newRow("two arguments") << QStringList{package, package} << Damage::None
+    QTest::newRow("two arguments") << QStringList{package, package} << Condition::None
                                    << QStringList{QStringLiteral("more than one argument was given; name one package.") + kUsage};
-    QTest::newRow("other file") << QStringList{QStringLiteral("{station}/gps.img")} << Damage::None
+    QTest::newRow("other file") << QStringList{QStringLiteral("{station}/gps.img")} << Condition::None
                                 << QStringList{QStringLiteral("the package {station}/gps.img is not named .vkb.") + kUsage};
-    QTest::newRow("missing file") << QStringList{QStringLiteral("{root}/missing.vkb")} << Damage::None
+    QTest::newRow("missing file") << QStringList{QStringLiteral("{root}/missing.vkb")} << Condition::None
                                   << QStringList{QStringLiteral("the package {root}/missing.vkb does not exist.") + kUsage};
-    QTest::newRow("not a package") << QStringList{QStringLiteral("{root}/junk.vkb")} << Damage::None
+    QTest::newRow("not a package") << QStringList{QStringLiteral("{root}/junk.vkb")} << Condition::None
                                    << QStringList{QStringLiteral("{root}/junk.vkb is not a VKB package: its header names no "
                                                                  "phone model.") + kUsage};
-    QTest::newRow("no argument, nobody to log in") << QStringList{} << Damage::None << QStringList{kNoScreenForLogin};
+    QTest::newRow("no argument, nobody to log in") << QStringList{} << Condition::None << QStringList{kNoScreenForLogin};
+    QTest::newRow("no display, no platform named") << QStringList{} << Condition::NoDisplay << QStringList{kNoScreenForLogin};
     QTest::newRow("read-only UserConfig.xml")
-        << QStringList{package} << Damage::ReadOnlySettings
+        << QStringList{package} << Condition::ReadOnlySettings
         << QStringList{QStringLiteral("the package could not be stored in UserConfig.xml: Could not save: {config}: "
                                       "Existing file {config} is not writable"),
                        kNoScreenForLogin};
     QTest::newRow("UserConfig.xml cannot be written")
-        << QStringList{package} << Damage::NoRoomToWrite
+        << QStringList{package} << Condition::NoRoomToWrite
         << QStringList{QStringLiteral("the package could not be stored in UserConfig.xml: Could not save: {config}: "
                                       "File too large"),
                        kNoScreenForLogin};
@@ -270,7 +273,7 @@ void ProgramProcessTest::refusedStartEndsAtOnce_data()
 void ProgramProcessTest::refusedStartEndsAtOnce()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(Damage, damage);
+    QFETCH(Condition, condition);
     QFETCH(QStringList, reasons);
 
     const auto resolved = [this](QString text) {
@@ -283,7 +286,7 @@ void ProgramProcessTest::refusedStartEndsAtOnce()
     QFile junk(m_root->path() + QStringLiteral("/junk.vkb"));
     QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write(QByteArray(256, 'x')) == 256);
     junk.close();
-    if (damage == Damage::ReadOnlySettings) {
+    if (condition == Condition::ReadOnlySettings) {
         if (::geteuid() == 0)
             QSKIP("root writes read-only files; the file size limit case stands in for it");
         QVERIFY(QFile::setPermissions(configPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
@@ -291,9 +294,12 @@ void ProgramProcessTest::refusedStartEndsAtOnce()
     const QByteArray settings = ReadFile(configPath());
 
     QProcess run;
-    if (damage == Damage::NoRoomToWrite)
+    if (condition == Condition::NoRoomToWrite)
         run.setChildProcessModifier(ForbidFileGrowth);
-    startProgram(run, arguments);
+    startProgram(run, arguments,
+                 condition == Condition::NoDisplay ? QStringList{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
+                                                                 QStringLiteral("WAYLAND_DISPLAY")}
+                                                   : QStringList{});
     const bool ended = run.waitForFinished(30000);
     if (!ended)
         run.kill();
