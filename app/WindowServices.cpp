@@ -17,14 +17,11 @@ int DeclinedAnswer(int buttons)
     }
 }
 
-// A box can only be shown by the user-interface thread, and on a platform without
-// a screen (offscreen, minimal) nobody could ever answer it: there the logged text
-// is all, and the box answers as if declined.
+// A box can only be shown by the user-interface thread, and only where there is a
+// screen: elsewhere the logged text is all, and the box answers as if declined.
 bool CanShowBoxes()
 {
-    const QString platform = QGuiApplication::platformName();
-    return QThread::currentThread() == QCoreApplication::instance()->thread() && platform != u"offscreen"
-        && platform != u"minimal";
+    return QThread::currentThread() == QCoreApplication::instance()->thread() && WindowServices::HasScreen();
 }
 
 } // namespace
@@ -37,6 +34,12 @@ WindowServices::WindowServices(std::FILE* log)
                                 return ShowMessageBox(text, caption, buttons);
                             })
 {
+}
+
+bool WindowServices::HasScreen()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != u"offscreen" && platform != u"minimal";
 }
 
 QString WindowServices::LogLine(const QString& text)

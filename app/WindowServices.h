@@ -18,6 +18,9 @@ public:
 
     ProgramDesktopService& Desktop() { return m_desktop; }
 
+    // False on a platform without a screen (offscreen, minimal), where nobody could
+    // ever answer a window.
+    static bool HasScreen();
     // The text as it goes to the log: one line, prefixed with the program's name.
     static QString LogLine(const QString& text);
 

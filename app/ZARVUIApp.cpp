@@ -14,8 +14,31 @@
 
 #include <cstdio>
 
-CZARVUIApp::CZARVUIApp(const QString& commandLine)
+namespace {
+
+const char kNoScreenForLogin[] = "ZARV_UI: the login needs an operator and there is no screen to show it on; name a "
+                                 "package to run in command-line mode (ZARV_UI --help).\n";
+
+// The package goes in with an empty GPS image, so that the session does not pair
+// it with the image named before.
+bool StorePackage(const QString& package, QString& error)
+{
+    CPublicFunction utilities;
+    QString directory;
+    utilities.GetModuleDirectory(directory);
+    CXMLConfig config;
+    const bool stored = config.LoadFile(directory + QStringLiteral("UserConfig/UserConfig.xml"), error)
+        && config.SetItemValue(QStringLiteral("VKB_PATH"), package, error)
+        && config.SetItemValue(QStringLiteral("GPS_PATH"), QString(), error) && config.SaveFile(error);
+    config.CloseFile();
+    return stored;
+}
+
+} // namespace
+
+CZARVUIApp::CZARVUIApp(const QString& commandLine, Screen screen)
     : m_commandLine(commandLine)
+    , m_screen(screen)
 {
 }
 
@@ -33,12 +56,8 @@ bool CZARVUIApp::InitInstance()
     QCoreApplication::setApplicationName(QStringLiteral("ZARV_UI"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    m_instanceLock.emplace(kInstanceMarker);
-    if (!m_instanceLock->isFirstInstance()) {
-        Platform::messageBox(kAlreadyRunning);
-        m_instanceLock.reset();
+    if (!TakeInstanceMarker())
         return false;
-    }
     // Only the copy that holds the marker may clear what an ended one left.
     TestRecordWriter::RemoveLeftovers(std::chrono::hours(24));
 
@@ -48,11 +67,31 @@ bool CZARVUIApp::InitInstance()
         delete m_login;
         return false;
     }
-    if (DetectCommandLine() == 1)
+    if (DetectCommandLine() == 1) {
         m_login->OpenMainWindow();
-    else
-        m_login->show();
+        return true;
+    }
+    if (m_screen == Screen::Absent) {
+        std::fputs(kNoScreenForLogin, stderr);
+        delete m_login;
+        return false;
+    }
+    m_login->show();
     return true;
+}
+
+// Another copy holding the marker is the common case and keeps its old words; a
+// marker that cannot be taken at all refuses the start too, or two copies could
+// drive the same phones.
+bool CZARVUIApp::TakeInstanceMarker()
+{
+    m_instanceLock.emplace(kInstanceMarker);
+    if (m_instanceLock->isFirstInstance())
+        return true;
+    const QString failure = m_instanceLock->failure();
+    Platform::messageBox(failure.isEmpty() ? kAlreadyRunning : failure);
+    m_instanceLock.reset();
+    return false;
 }
 
 CLoginWnd* CZARVUIApp::LoginWindow() const
@@ -68,7 +107,7 @@ void CZARVUIApp::EndOnSignal()
         QCoreApplication::exit(CommandLineRun::NoFinishedCell);
 }
 
-int CZARVUIApp::DetectCommandLine()
+QString CZARVUIApp::CommandLinePackage() const
 {
     QString text = m_commandLine;
     QString before;
@@ -77,25 +116,22 @@ int CZARVUIApp::DetectCommandLine()
     if (RegexSplit(text, kProgramPattern, before, match, after))
         text = after;
     QString package;
-    if (!RegexSplit(text, kPackagePattern, before, package, after) || package.isEmpty())
-        return 0;
-    m_commandLineMode.emplace(CommandLineModeSlot(), true);
+    RegexSplit(text, kPackagePattern, before, package, after);
+    return package;
+}
 
-    CPublicFunction utilities;
-    QString directory;
-    utilities.GetModuleDirectory(directory);
-    CXMLConfig config;
-    QString error;
-    if (!config.LoadFile(directory + QStringLiteral("UserConfig/UserConfig.xml"), error))
+int CZARVUIApp::DetectCommandLine()
+{
+    const QString package = CommandLinePackage();
+    if (package.isEmpty())
         return 0;
-    const bool stored = config.SetItemValue(QStringLiteral("VKB_PATH"), package, error)
-        && config.SetItemValue(QStringLiteral("GPS_PATH"), QString(), error) && config.SaveFile();
-    config.CloseFile();
     // A package that did not reach the file would leave the session on the package
-    // named there before: not prepared.
-    if (!stored) {
-        std::fprintf(stderr, "ZARV_UI: the package could not be stored in UserConfig.xml: %s\n", qPrintable(error));
+    // named there before: the run is refused and the mode stays off.
+    QString error;
+    if (!StorePackage(package, error)) {
+        std::fprintf(stderr, "ZARV_UI: the package could not be stored in UserConfig.xml: %s\n", qPrintable(error.simplified()));
         return 0;
     }
+    m_commandLineMode.emplace(CommandLineModeSlot(), true);
     return 1;
 }

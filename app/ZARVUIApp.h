@@ -22,15 +22,18 @@ public:
     static inline const QString kProgramPattern = QStringLiteral("^\"[^\"]*\"");
     static inline const QString kPackagePattern = QStringLiteral("((?<=\")(/)([\\w|.|\\W]*).(?i)vkb(?=\"))");
 
+    // Whether a person can answer the windows: without a screen the login is never
+    // shown, since nobody could ever log in.
+    enum class Screen { Present, Absent };
+
     // The command line as Windows writes it: every argument in double quotes.
-    explicit CZARVUIApp(const QString& commandLine);
+    CZARVUIApp(const QString& commandLine, Screen screen);
     ~CZARVUIApp();
 
-    // False when the process must end at once.
+    // False when the process must end at once; the reason has been given.
     bool InitInstance();
-    // 1 when the command line names a package and UserConfig.xml now holds it.
-    // Naming a package puts the process in command-line mode for the life of this
-    // object.
+    // 1 when the command line names a package and UserConfig.xml now holds it;
+    // only then is the process in command-line mode, for the life of this object.
     int DetectCommandLine();
 
     CLoginWnd* LoginWindow() const;
@@ -40,7 +43,11 @@ public:
     void EndOnSignal();
 
 private:
+    bool TakeInstanceMarker();
+    QString CommandLinePackage() const;
+
     QString m_commandLine;
+    Screen m_screen;
     WindowServices m_services;
     std::optional<SingleInstanceLock> m_instanceLock;
     std::optional<ScopedOverride<bool>> m_commandLineMode;

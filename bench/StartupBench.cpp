@@ -72,7 +72,8 @@ int RunBareDialog(int argc, char** argv)
 int RunProgramLogin(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    CZARVUIApp app(Platform::windowsCommandLine(1, argv));
+    // The login is what is measured, so it is shown even offscreen.
+    CZARVUIApp app(Platform::windowsCommandLine(1, argv), CZARVUIApp::Screen::Present);
     FirstPaintReporter reporter;
     // The reporter must see the login's first paint, so it is installed on every
     // widget as it is made, before the start-up shows the login.

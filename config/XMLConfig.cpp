@@ -41,7 +41,17 @@ bool CXMLConfig::LoadFile(const QString& path, QString& error)
 
 bool CXMLConfig::SaveFile()
 {
-    return m_document->Save(m_path) == XML_OK;
+    QString ignored;
+    return SaveFile(ignored);
+}
+
+bool CXMLConfig::SaveFile(QString& error)
+{
+    QString reason;
+    if (m_document->Save(m_path, &reason) == XML_OK)
+        return true;
+    error = QStringLiteral("Could not save: %1: %2").arg(m_path, reason);
+    return false;
 }
 
 void CXMLConfig::CloseFile()

@@ -19,6 +19,7 @@ public:
     // A file path, a file: URL or a res: URL ("res://Sorrel.dll//ZARV_CONFIG.xml").
     bool LoadFile(const QString& path, QString& error);
     bool SaveFile();
+    bool SaveFile(QString& error);
     void CloseFile();
 
     bool GetItemValue(const QString& tag, QString& value, QString& error);

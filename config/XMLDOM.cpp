@@ -143,17 +143,24 @@ int CXMLDOM::Load(const QString& source, int mode)
     return XML_OK;
 }
 
-int CXMLDOM::Save(const QString& path) const
+int CXMLDOM::Save(const QString& path, QString* reason) const
 {
+    const auto fail = [reason](int status, const QString& why) {
+        if (reason)
+            *reason = why;
+        return status;
+    };
     // An empty document never replaces a file: that file is what failed to load.
     if (!m_document.document_element())
-        return XML_E_NO_DOCUMENT;
+        return fail(XML_E_NO_DOCUMENT, QStringLiteral("no document is loaded"));
     const std::optional<QString> localPath = CResProtocol::isResUrl(path) ? std::nullopt : LocalPath(path);
+    if (!localPath)
+        return fail(XML_E_WRITE, QStringLiteral("not a file path"));
     const std::optional<QByteArray> bytes = RenderXML(m_document, m_encoding);
-    if (!localPath || !bytes)
-        return XML_E_WRITE;
-    if (WriteWholeFile(*localPath, *bytes))
-        return XML_E_WRITE;
+    if (!bytes)
+        return fail(XML_E_WRITE, QStringLiteral("the document cannot be written in its encoding"));
+    if (const std::optional<QString> failure = WriteWholeFile(*localPath, *bytes))
+        return fail(XML_E_WRITE, *failure);
     return XML_OK;
 }
 

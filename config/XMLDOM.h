@@ -30,7 +30,8 @@ public:
     // Mode 0: source is a file path, a file: URL or a res: URL naming a document in a
     // resource library of the program directory. Mode 1: source is the XML text.
     int Load(const QString& source, int mode);
-    int Save(const QString& path) const;
+    // On failure the reason, with the system's words where it has them, goes to reason.
+    int Save(const QString& path, QString* reason = nullptr) const;
     void ReleaseDocument();
 
     int GetElements(const QString& tag, QList<pugi::xml_node>& elements) const;

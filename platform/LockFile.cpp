@@ -26,9 +26,14 @@ QString fileNameFor(const QString& name)
 
 } // namespace
 
+QString lockFilePath(const QString& name)
+{
+    return lockFolder() + u'/' + fileNameFor(name);
+}
+
 int openLockFile(const QString& name)
 {
-    const QByteArray path = QFile::encodeName(lockFolder() + u'/' + fileNameFor(name));
+    const QByteArray path = QFile::encodeName(lockFilePath(name));
     return ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
 }
 

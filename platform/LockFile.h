@@ -4,8 +4,10 @@
 namespace Platform {
 
 // Lock files stand in for Windows named kernel objects: one file per name in
-// $XDG_RUNTIME_DIR (else /tmp), locked with flock. Returns an open descriptor,
-// or -1 when the file cannot be opened.
+// $XDG_RUNTIME_DIR (else /tmp), locked with flock.
+QString lockFilePath(const QString& name);
+
+// Returns an open descriptor, or -1 (errno set) when the file cannot be opened.
 int openLockFile(const QString& name);
 
 } // namespace Platform

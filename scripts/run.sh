@@ -49,8 +49,9 @@ QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$station/locks \
     "$install/ZARV_UI" "$station/demo.vkb" 2> >(sed 's/^/  stderr: /' >&2) | sed 's/^/  /' || status=$?
 case $status in
     0) echo "Exit status 0: the phone passed." ;;
-    1) echo "Exit status 1: the phone failed." ;;
-    *) echo "Exit status $status: no phone finished." ;;
+    1) echo "Exit status 1: the phone failed or was cut off." ;;
+    3) echo "Exit status 3: the phone passed, but its test record or screen dump could not be written." ;;
+    *) echo "Exit status $status: no phone finished, or the start was refused." ;;
 esac
 echo "Screen dumps:"
 find "$install/DownloadScrrenDump" -type f 2>/dev/null | sed 's/^/  /' || true

@@ -15,7 +15,9 @@
 
 #include <csignal>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,7 +76,12 @@ private slots:
     void cleanup();
 
     void secondCopyEndsWithoutTouchingTheFirst();
+    void unusableMarkerRefusesTheStart();
     void unusableSettingsEndTheProgram();
+    void refusedStartEndsAtOnce_data();
+    void refusedStartEndsAtOnce();
+    void helpAndVersionAnswerAtOnce_data();
+    void helpAndVersionAnswerAtOnce();
     void commandLineRunReportsItsOutcome_data();
     void commandLineRunReportsItsOutcome();
     void everyStartedPhoneIsRecorded();
@@ -85,9 +92,10 @@ private:
     QString program() const { return m_root->path() + QStringLiteral("/bin/ZARV_UI"); }
     QString configPath() const { return m_root->path() + QStringLiteral("/bin/UserConfig/UserConfig.xml"); }
     QString station() const { return m_root->path() + QStringLiteral("/station"); }
-    void startProgram(QProcess& process, const QStringList& arguments) const;
+    QString marker() const { return m_root->path() + QStringLiteral("/run/zarv-TOVA_Download_Platform.exe.lock"); }
+    void startProgram(QProcess& process, const QStringList& arguments, const QStringList& unset = {}) const;
     void runTool(const QStringList& arguments) const;
-    void keepOnlyPhone(int phone) const;
+    void detachPhonesBut(int phone) const;
     QStringList dumps() const { return FilesUnder(m_root->path() + QStringLiteral("/bin/DownloadScrrenDump")); }
     QStringList records() const { return FilesUnder(m_root->path() + QStringLiteral("/E/TestRecord")); }
 
@@ -101,7 +109,9 @@ void ProgramProcessTest::init()
     for (const QString& file : {QStringLiteral("ZARV_UI"), QStringLiteral("libMarlow.so"), QStringLiteral("libSorrel.so"),
                                 QStringLiteral("UserConfig/UserConfig.xml")})
         CopyInto(kBuildFolder + file, m_root->path() + QStringLiteral("/bin/") + file);
+    // A runtime folder others may read draws a warning from Qt on standard error.
     QDir().mkpath(m_root->path() + QStringLiteral("/run"));
+    QFile::setPermissions(m_root->path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // The record drives' TestRecord folders are the station's to make.
     QDir().mkpath(m_root->path() + QStringLiteral("/E/TestRecord"));
     QDir().mkpath(m_root->path() + QStringLiteral("/D/TestRecord"));
@@ -122,8 +132,8 @@ void ProgramProcessTest::runTool(const QStringList& arguments) const
 }
 
 // The program's environment: no screen, its own lock folder, the bay, and the
-// record drives E: and D: inside the test's folder.
-void ProgramProcessTest::startProgram(QProcess& process, const QStringList& arguments) const
+// record drives E: and D: inside the test's folder; without the variables unset.
+void ProgramProcessTest::startProgram(QProcess& process, const QStringList& arguments, const QStringList& unset) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -131,22 +141,39 @@ void ProgramProcessTest::startProgram(QProcess& process, const QStringList& argu
     environment.insert(QStringLiteral("MARLOW_BAY"), station() + QStringLiteral("/bay"));
     environment.insert(QStringLiteral("ZARV_DRIVE_E"), m_root->path() + QStringLiteral("/E"));
     environment.insert(QStringLiteral("ZARV_DRIVE_D"), m_root->path() + QStringLiteral("/D"));
+    for (const QString& variable : unset)
+        environment.remove(variable);
     process.setProcessEnvironment(environment);
     process.start(program(), arguments);
     QVERIFY(process.waitForStarted());
 }
 
+void ProgramProcessTest::detachPhonesBut(int phone) const
+{
+    for (int cell = 0; cell < 8; ++cell) {
+        if (cell != phone)
+            runTool({QStringLiteral("bay"), QStringLiteral("detach"), QString::number(cell), QStringLiteral("--bay"),
+                     station() + QStringLiteral("/bay")});
+    }
+}
+
+// The first copy is a command-line run waiting for phones in an empty bay: without
+// a screen nothing else keeps running.
 void ProgramProcessTest::secondCopyEndsWithoutTouchingTheFirst()
 {
+    detachPhonesBut(-1);
+    QVERIFY(SaveProfile(configPath(), {1, 0, 1, 1, 1, 1, 1, 1, 1}));
+    const QString package = station() + QStringLiteral("/demo.vkb");
     QProcess first;
-    startProgram(first, {});
-    // A loaded machine may take seconds to start it: wait until it holds the marker.
-    const QString marker = m_root->path() + QStringLiteral("/run/zarv-TOVA_Download_Platform.exe.lock");
-    QTRY_VERIFY_WITH_TIMEOUT(HoldsFileLock(first.processId(), marker), 30000);
+    startProgram(first, {package});
+    // A loaded machine may take seconds to start it: wait until it holds the marker
+    // and has stored its package.
+    QTRY_VERIFY_WITH_TIMEOUT(HoldsFileLock(first.processId(), marker()), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(ItemOf(configPath(), QStringLiteral("VKB_PATH")), package, 30000);
     const QByteArray settings = ReadFile(configPath());
 
     QProcess second;
-    startProgram(second, {station() + QStringLiteral("/demo.vkb")});
+    startProgram(second, {package});
     QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitCode(), 2);
     QVERIFY(second.readAllStandardError().contains("ZARV_UI: ZARV_Download_Platform.exe already running...\n"));
@@ -155,6 +182,23 @@ void ProgramProcessTest::secondCopyEndsWithoutTouchingTheFirst()
 
     first.kill();
     first.waitForFinished();
+}
+
+// With a directory where the marker's lock file belongs, no second copy could be
+// refused: none starts.
+void ProgramProcessTest::unusableMarkerRefusesTheStart()
+{
+    QVERIFY(QDir().mkpath(marker()));
+    const QByteArray settings = ReadFile(configPath());
+    QProcess run;
+    startProgram(run, {station() + QStringLiteral("/demo.vkb")});
+    QVERIFY(run.waitForFinished(30000));
+    QCOMPARE(run.exitCode(), 2);
+    const QString errors = QString::fromLocal8Bit(run.readAllStandardError());
+    QVERIFY2(errors.contains(QStringLiteral("ZARV_UI: the single-instance marker %1 cannot be taken: Is a directory\n")
+                                 .arg(marker())),
+             qPrintable(errors));
+    QCOMPARE(ReadFile(configPath()), settings);
 }
 
 void ProgramProcessTest::unusableSettingsEndTheProgram()
@@ -169,6 +213,151 @@ void ProgramProcessTest::unusableSettingsEndTheProgram()
                                         "is correct. 2.Moreover, please make sure your Windows system have installed "
                                         "MSXML.msi also.").arg(configPath())});
     QVERIFY(!QFile::exists(configPath()));
+}
+
+namespace {
+
+// What the test changes about the installation or the environment.
+enum class Condition { None, ReadOnlySettings, NoRoomToWrite, NoDisplay };
+
+const QString kUsage = QStringLiteral(" Usage: ZARV_UI [/absolute/path/package.vkb | --help | --version]");
+const QString kNoScreenForLogin = QStringLiteral("the login needs an operator and there is no screen to show it on; "
+                                                 "name a package to run in command-line mode (ZARV_UI --help).");
+
+// A file may grow by no byte: every write to a file fails with EFBIG, and the
+// signal that would otherwise end the process is ignored.
+void ForbidFileGrowth()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+}
+
+} // namespace
+
+void ProgramProcessTest::refusedStartEndsAtOnce_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Condition>("condition");
+    QTest::addColumn<QStringList>("reasons");
+
+    const QString package = QStringLiteral("{station}/demo.vkb");
+    QTest::newRow("relative path") << QStringList{QStringLiteral("demo.vkb")} << Condition::None
+                                   << QStringList{QStringLiteral("the package path demo.vkb is not absolute.") + kUsage};
+    QTest::newRow("empty argument") << QStringList{QString()} << Condition::None
+                                    << QStringList{QStringLiteral("the package argument is empty.") + kUsage};
+    QTest::newRow("directory") << QStringList{QStringLiteral("{station}")} << Condition::None
+                               << QStringList{QStringLiteral("the package {station} is not a regular file.") + kUsage};
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("-x")} << Condition::None
+                                    << QStringList{QStringLiteral("unknown option -x.") + kUsage};
+    QTest::newRow("two arguments") << QStringList{package, package} << Condition::None
+                                   << QStringList{QStringLiteral("more than one argument was given; name one package.") + kUsage};
+    QTest::newRow("other file") << QStringList{QStringLiteral("{station}/gps.img")} << Condition::None
+                                << QStringList{QStringLiteral("the package {station}/gps.img is not named .vkb.") + kUsage};
+    QTest::newRow("missing file") << QStringList{QStringLiteral("{root}/missing.vkb")} << Condition::None
+                                  << QStringList{QStringLiteral("the package {root}/missing.vkb does not exist.") + kUsage};
+    QTest::newRow("not a package") << QStringList{QStringLiteral("{root}/junk.vkb")} << Condition::None
+                                   << QStringList{QStringLiteral("{root}/junk.vkb is not a VKB package: its header names no "
+                                                                 "phone model.") + kUsage};
+    QTest::newRow("no argument, nobody to log in") << QStringList{} << Condition::None << QStringList{kNoScreenForLogin};
+    QTest::newRow("no display, no platform named") << QStringList{} << Condition::NoDisplay << QStringList{kNoScreenForLogin};
+    QTest::newRow("read-only UserConfig.xml")
+        << QStringList{package} << Condition::ReadOnlySettings
+        << QStringList{QStringLiteral("the package could not be stored in UserConfig.xml: Could not save: {config}: "
+                                      "Existing file {config} is not writable"),
+                       kNoScreenForLogin};
+    QTest::newRow("UserConfig.xml cannot be written")
+        << QStringList{package} << Condition::NoRoomToWrite
+        << QStringList{QStringLiteral("the package could not be stored in UserConfig.xml: Could not save: {config}: "
+                                      "File too large"),
+                       kNoScreenForLogin};
+}
+
+// Nothing here can be answered by a person: each start ends within seconds with 2,
+// says why, and leaves UserConfig.xml as it was, byte for byte.
+void ProgramProcessTest::refusedStartEndsAtOnce()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Condition, condition);
+    QFETCH(QStringList, reasons);
+
+    const auto resolved = [this](QString text) {
+        return text.replace(QStringLiteral("{station}"), station())
+            .replace(QStringLiteral("{root}"), m_root->path())
+            .replace(QStringLiteral("{config}"), configPath());
+    };
+    for (QString& argument : arguments)
+        argument = resolved(argument);
+    QFile junk(m_root->path() + QStringLiteral("/junk.vkb"));
+    QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write(QByteArray(256, 'x')) == 256);
+    junk.close();
+    if (condition == Condition::ReadOnlySettings) {
+        if (::geteuid() == 0)
+            QSKIP("root writes read-only files; the file size limit case stands in for it");
+        QVERIFY(QFile::setPermissions(configPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    const QByteArray settings = ReadFile(configPath());
+
+    QProcess run;
+    if (condition == Condition::NoRoomToWrite)
+        run.setChildProcessModifier(ForbidFileGrowth);
+    startProgram(run, arguments,
+                 condition == Condition::NoDisplay ? QStringList{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
+                                                                 QStringLiteral("WAYLAND_DISPLAY")}
+                                                   : QStringList{});
+    const bool ended = run.waitForFinished(30000);
+    if (!ended)
+        run.kill();
+    QVERIFY(ended);
+    const QString errors = QString::fromLocal8Bit(run.readAllStandardError());
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 2, qPrintable(errors));
+    QStringList expected;
+    for (const QString& reason : reasons)
+        expected.append(QStringLiteral("ZARV_UI: ") + resolved(reason));
+    QCOMPARE(errors.split(u'\n', Qt::SkipEmptyParts), expected);
+    QVERIFY(run.readAllStandardOutput().isEmpty());
+    QCOMPARE(ReadFile(configPath()), settings);
+}
+
+void ProgramProcessTest::helpAndVersionAnswerAtOnce_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QStringList>("texts");
+
+    const QStringList help{QStringLiteral("Usage: ZARV_UI [/absolute/path/package.vkb | --help | --version]\n"),
+                           QStringLiteral("\n  0  every phone that started passed\n"),
+                           QStringLiteral("\n  1  a phone failed or was cut off\n"),
+                           QStringLiteral("\n  2  no phone finished, or the start was refused"),
+                           QStringLiteral("\n  3  every finished phone passed, but a test record or screen dump"),
+                           QStringLiteral("\n  DISPLAY, WAYLAND_DISPLAY "),
+                           QStringLiteral("\n  QT_QPA_PLATFORM "),
+                           QStringLiteral("\n  XDG_RUNTIME_DIR "),
+                           QStringLiteral("\n  ZARV_DRIVE_E, ZARV_DRIVE_D "),
+                           QStringLiteral("\n  MARLOW_BAY ")};
+    QTest::newRow("--help") << QStringLiteral("--help") << help;
+    QTest::newRow("-h") << QStringLiteral("-h") << help;
+    QTest::newRow("--version") << QStringLiteral("--version")
+                               << QStringList{QStringLiteral("ZARV_UI Version " ZARV_TEST_PROGRAM_VERSION "\n")};
+}
+
+// Answered as command-line programs answer them: on standard output, status 0,
+// touching nothing, even where the marker could not be taken.
+void ProgramProcessTest::helpAndVersionAnswerAtOnce()
+{
+    QFETCH(QString, argument);
+    QFETCH(QStringList, texts);
+
+    QVERIFY(QDir().mkpath(marker()));
+    const QByteArray settings = ReadFile(configPath());
+    QProcess run;
+    startProgram(run, {argument});
+    QVERIFY(run.waitForFinished(30000));
+    const QString output = QString::fromLocal8Bit(run.readAllStandardOutput());
+    QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(run.readAllStandardError(), QByteArray());
+    for (const QString& text : texts)
+        QVERIFY2(output.contains(text), qPrintable(output));
+    QCOMPARE(ReadFile(configPath()), settings);
 }
 
 void ProgramProcessTest::commandLineRunReportsItsOutcome_data()
@@ -192,7 +381,7 @@ void ProgramProcessTest::commandLineRunReportsItsOutcome()
     QFETCH(int, exitStatus);
     QFETCH(QString, lastLine);
 
-    keepOnlyPhone(phone);
+    detachPhonesBut(phone);
     if (profileSaved)
         QVERIFY(SaveProfile(configPath(), {1, 0, 1, 1, 1, 1, 1, 1, 1}));
     const QString package = station() + QStringLiteral("/demo.vkb");
@@ -204,6 +393,7 @@ void ProgramProcessTest::commandLineRunReportsItsOutcome()
     const QString errors = QString::fromLocal8Bit(run.readAllStandardError());
     QVERIFY2(run.exitStatus() == QProcess::NormalExit, qPrintable(errors));
     QVERIFY2(run.exitCode() == exitStatus, qPrintable(output + errors));
+    QVERIFY2(!errors.contains(QStringLiteral("This plugin does not support")), qPrintable(errors));
 
     QCOMPARE(ItemOf(configPath(), QStringLiteral("VKB_PATH")), package);
     QCOMPARE(ItemOf(configPath(), QStringLiteral("GPS_PATH")), QString());
@@ -234,15 +424,6 @@ void ProgramProcessTest::commandLineRunReportsItsOutcome()
         QCOMPARE(records.filter(kind).size(), 1);
 }
 
-void ProgramProcessTest::keepOnlyPhone(int phone) const
-{
-    for (int cell = 0; cell < 8; ++cell) {
-        if (cell != phone)
-            runTool({QStringLiteral("bay"), QStringLiteral("detach"), QString::number(cell), QStringLiteral("--bay"),
-                     station() + QStringLiteral("/bay")});
-    }
-}
-
 // The demonstration bay's eight phones: the first to finish (cell 5, failing its
 // checks) ends the run, and the Stop cuts off the seven still writing. Each of
 // the eight still gets its screen dump and record, and the run counts as failed.
@@ -264,7 +445,7 @@ void ProgramProcessTest::everyStartedPhoneIsRecorded()
 
 void ProgramProcessTest::lostRecordEndsWithItsOwnStatus()
 {
-    keepOnlyPhone(0);
+    detachPhonesBut(0);
     QVERIFY(SaveProfile(configPath(), {1, 0, 1, 1, 1, 1, 1, 1, 1}));
     QDir(m_root->path() + QStringLiteral("/E/TestRecord")).removeRecursively();
     QDir(m_root->path() + QStringLiteral("/D/TestRecord")).removeRecursively();
@@ -282,7 +463,7 @@ void ProgramProcessTest::lostRecordEndsWithItsOwnStatus()
 // failed and recorded before the program ends.
 void ProgramProcessTest::terminationSignalStopsAndRecords()
 {
-    keepOnlyPhone(-1);
+    detachPhonesBut(-1);
     runTool({QStringLiteral("bay"), QStringLiteral("attach"), QStringLiteral("0"), QStringLiteral("--model"),
              QStringLiteral("DEMO100"), QStringLiteral("--speed"), QStringLiteral("1000000"), QStringLiteral("--bay"),
              station() + QStringLiteral("/bay")});

@@ -78,21 +78,21 @@ void StartUpTest::detectsAPackageOnTheCommandLine()
     QFETCH(int, detected);
     QFETCH(QString, package);
 
-    CZARVUIApp app(commandLine);
+    CZARVUIApp app(commandLine, CZARVUIApp::Screen::Present);
     QCOMPARE(app.DetectCommandLine(), detected);
     QCOMPARE(IsCommandLineMode(), detected == 1);
     QCOMPARE(item(QStringLiteral("VKB_PATH")), detected ? package : QStringLiteral("/old/a.vkb"));
     QCOMPARE(item(QStringLiteral("GPS_PATH")), detected ? QString() : QStringLiteral("/old/gps.img"));
 }
 
-// The flag is set before the settings are read, so the main frame still starts at
-// creation once someone logs in.
+// A package that could not be stored leaves command-line mode off: after a login
+// the main frame must not start whatever package the file named before.
 void StartUpTest::packageWithoutUsableSettingsIsNotPrepared()
 {
     QVERIFY(QFile::remove(configPath()));
-    CZARVUIApp app(QStringLiteral(R"("/opt/zarv/ZARV_UI" "/data/fw.vkb")"));
+    CZARVUIApp app(QStringLiteral(R"("/opt/zarv/ZARV_UI" "/data/fw.vkb")"), CZARVUIApp::Screen::Present);
     QCOMPARE(app.DetectCommandLine(), 0);
-    QVERIFY(IsCommandLineMode());
+    QVERIFY(!IsCommandLineMode());
     QVERIFY(!QFile::exists(configPath()));
 }
 

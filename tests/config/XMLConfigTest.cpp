@@ -3,6 +3,8 @@
 #include "platform/ProgramDirectory.h"
 #include "tests/support/FileSizeLimit.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +23,7 @@ private slots:
     void failedWritesNameTheirItem();
     void profileElementsAreCreatedAndSaved();
     void closedAccessorLoadsAgain();
+    void failedSaveGivesTheReason();
 
 private:
     QString configPath() const { return m_dir.filePath("UserConfig.xml"); }
@@ -218,6 +221,28 @@ void XMLConfigTest::closedAccessorLoadsAgain()
     QVERIFY(!config.GetItemValue("LASTUSER", value, error));
     QVERIFY(!config.SaveFile());
     QVERIFY(ReadTestFile(configPath()).contains("<LASTUSER>2</LASTUSER>"));
+}
+
+// The reason is what the operator needs to mend the station: the file and the
+// system's own words, never an empty text after the colon.
+void XMLConfigTest::failedSaveGivesTheReason()
+{
+    const QString folder = m_dir.filePath("gone");
+    const QString path = folder + QStringLiteral("/UserConfig.xml");
+    QVERIFY(QDir().mkpath(folder));
+    WriteTestFile(path, kConfig);
+    CXMLConfig config;
+    QString error;
+    QVERIFY(config.LoadFile(path, error));
+    QVERIFY(QDir(folder).removeRecursively());
+
+    QVERIFY(!config.SaveFile(error));
+    QCOMPARE(error, QStringLiteral("Could not save: %1: No such file or directory").arg(path));
+    QVERIFY(!QFile::exists(path));
+
+    config.CloseFile();
+    QVERIFY(!config.SaveFile(error));
+    QCOMPARE(error, QStringLiteral("Could not save: %1: no document is loaded").arg(path));
 }
 
 QTEST_GUILESS_MAIN(XMLConfigTest)

@@ -2,6 +2,7 @@
 #include "platform/NamedLockGuard.h"
 #include "platform/SingleInstanceLock.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,7 @@ private slots:
     void holdingThreadMayLockAgainOtherThreadsWait();
     void guardReleasesOnEveryPath();
     void secondInstanceIsRefusedUntilTheFirstDies();
+    void unusableMarkerIsNotHeld();
 
 private:
     QTemporaryDir m_runtimeDir;
@@ -116,6 +118,20 @@ void NamedLockTest::secondInstanceIsRefusedUntilTheFirstDies()
     QVERIFY(first.waitForFinished(5000));
     SingleInstanceLock afterCrash(marker);
     QVERIFY(afterCrash.isFirstInstance());
+    QVERIFY(afterCrash.failure().isEmpty());
+}
+
+// A directory where the lock file belongs: no copy could ever be refused through
+// it, so none may run, and the reason names the path and the system's answer.
+void NamedLockTest::unusableMarkerIsNotHeld()
+{
+    const QString marker = QStringLiteral("Blocked marker");
+    QVERIFY(QDir().mkpath(m_runtimeDir.path() + QStringLiteral("/zarv-Blocked_marker.lock")));
+
+    SingleInstanceLock lock(marker);
+    QVERIFY(!lock.isFirstInstance());
+    QCOMPARE(lock.failure(), QStringLiteral("the single-instance marker %1/zarv-Blocked_marker.lock cannot be taken: Is a directory")
+                                 .arg(m_runtimeDir.path()));
 }
 
 QTEST_GUILESS_MAIN(NamedLockTest)
