@@ -19,6 +19,7 @@ public:
 
     void SetImageList(const CImageList& images);
     QHeaderView* Header() const { return m_header; }
+    const GeneralMessageModel& Model() const { return *m_model; }
     int RowHeight() const { return m_rowHeight; }
     int SelectedRow() const { return m_selected; }
     void SelectRow(int row);
@@ -51,4 +52,5 @@ private:
     int m_rowHeight = 0;
     int m_selected = -1;
     int m_paints = 0;
+    bool m_following = true;
 };
