@@ -4,10 +4,12 @@
 #include "views/MessageListAccessible.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 namespace {
 
@@ -88,7 +90,23 @@ bool CMessageListView::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Paint)
         ++m_paints;
+    if (event->type() == QEvent::ToolTip) {
+        ShowWholeText(static_cast<QHelpEvent*>(event));
+        return true;
+    }
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+// A message cut short in its column shows whole in a tooltip.
+void CMessageListView::ShowWholeText(const QHelpEvent* event)
+{
+    const int row = RowAt(event->pos());
+    const int textWidth = m_header->sectionSize(GeneralMessageModel::TextColumn) - 2 * kTextMargin;
+    if (row < 0 || fontMetrics().horizontalAdvance(m_model->Text(row)) <= textWidth) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(event->globalPos(), m_model->Text(row), viewport());
 }
 
 void CMessageListView::paintEvent(QPaintEvent* event)

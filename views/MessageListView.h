@@ -7,6 +7,7 @@
 
 class GeneralMessageModel;
 class QHeaderView;
+class QHelpEvent;
 
 // The report view of the general message list: a heading per column, one row per
 // message with the level picture before the time, full-row selection. It paints
@@ -45,6 +46,7 @@ private:
     void UpdateRowHeight();
     void UpdateGeometries();
     void PaintRow(QPainter& painter, int row, int top) const;
+    void ShowWholeText(const QHelpEvent* event);
 
     GeneralMessageModel* m_model;
     QHeaderView* m_header;

@@ -37,6 +37,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolTip>
 
 #include <memory>
 #include <optional>
@@ -321,6 +322,18 @@ void ReadableScreenTest::longTextsFitAtTheSmallestSize()
     QVERIFY2(settings->fontMetrics().horizontalAdvance(m_package) > pathCell.width(), "the path should not fit here");
     QVERIFY(!settings->horizontalScrollBar()->isVisible());
     QVERIFY(pathCell.right() < settings->viewport()->width());
+
+    // A general message too long for its column: whole in the tooltip and to accessibility.
+    const QString message = QStringLiteral("The download screen dump has been saved at: ") + m_package + m_package;
+    DownloadController::Instance().LogMessage(message, MessageInformation);
+    CMessageListView* messages = m_frame->PromptWnd()->List();
+    const int row = messages->Model().Count() - 1;
+    const QPoint inRow(150, row * messages->RowHeight() - messages->verticalScrollBar()->value() + 2);
+    QHelpEvent help(QEvent::ToolTip, inRow, messages->viewport()->mapToGlobal(inRow));
+    QCoreApplication::sendEvent(messages->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), message);
+    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(messages)->tableInterface();
+    QCOMPARE(table->cellAt(row, 1)->text(QAccessible::Name), message);
 
     CListCtrlEx* progress = m_frame->TopPane()->GetProgressWnd()->List();
     QVERIFY(!progress->horizontalScrollBar()->isVisible());
