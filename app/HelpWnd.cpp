@@ -1,5 +1,7 @@
 #include "app/HelpWnd.h"
 
+#include "common/ProcessGlobals.h"
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -28,5 +30,9 @@ void CHelpWnd::Open(const QString& path)
         return;
     }
     setSearchPaths({file.absolutePath()});
-    setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
+    QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
+    // The Chinese interface opens the help at its Chinese part.
+    if (g_nLanguage == 0)
+        url.setFragment(kChineseAnchor);
+    setSource(url);
 }

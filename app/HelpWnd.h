@@ -9,9 +9,12 @@ class CHelpWnd : public QTextBrowser {
 
 public:
     static inline const QString kTitle = QStringLiteral("ZARV_HELP");
+    // Where the help's Chinese part begins.
+    static inline const QString kChineseAnchor = QStringLiteral("zh");
 
     explicit CHelpWnd(QWidget* parent = nullptr);
 
-    // Loads the document; a missing file is shown as a page that says so.
+    // Loads the document, at its Chinese part in the Chinese interface; a missing
+    // file is shown as a page that says so.
     void Open(const QString& path);
 };

@@ -19,7 +19,9 @@
 #include "views/config/CommonSettingDlg.h"
 #include "views/config/ConfigDlg.h"
 #include "views/records/MessageLoggerDlg.h"
+#include "widgets/ContrastLook.h"
 #include "widgets/ControlName.h"
+#include "widgets/ListCtrlEx.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomToolBar.h"
 #include "widgets/FlatSplitterWnd.h"
@@ -27,11 +29,15 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QTranslator>
 #include <QWindow>
 
 namespace {
@@ -97,18 +103,54 @@ CMainFrame::~CMainFrame()
 bool CMainFrame::Create()
 {
     setWindowTitle(QStringLiteral("ZARV"));
+    InstallQtTexts();
+    ApplyStoredLook();
     if (!CreateClientArea())
         return false;
     CreateMenu();
     CreateToolBar();
     CreateRecentList();
     CreateStatusBar();
+    OrderTabStops();
     DownloadController::Instance();
     m_registration.emplace(DownloadController::mainFrameSlot(), this);
     LimitAndCentre();
     if (IsCommandLineMode())
         StartFromCommandLine();
     return true;
+}
+
+// Qt's own texts (the file dialogs, the context menus of edits) in the language of
+// the interface, from the translations Qt ships; English needs none. They go
+// with the frame.
+void CMainFrame::InstallQtTexts()
+{
+    if (g_nLanguage == 1)
+        return;
+    auto* texts = new QTranslator(this);
+    if (texts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(texts);
+    else
+        qWarning("Qt's Chinese translations are not installed; standard dialogs stay in English");
+}
+
+// The look chosen last in UserConfig.xml; the high-contrast look also when the
+// desktop asks for it.
+void CMainFrame::ApplyStoredLook()
+{
+    const bool stored = ReadHighContrast(UserConfigPath()).value_or(false);
+    ContrastLook::Instance().SetHighContrast(stored || ContrastLook::DesktopAsksForHighContrast());
+}
+
+// The menu item's check follows the look; the choice is kept for the next start.
+void CMainFrame::ToggleHighContrast()
+{
+    ContrastLook& look = ContrastLook::Instance();
+    look.SetHighContrast(!look.IsHighContrast());
+    m_highContrastAction->setChecked(look.IsHighContrast());
+    if (!SaveHighContrast(UserConfigPath(), look.IsHighContrast()))
+        qWarning("the look could not be stored in UserConfig.xml");
 }
 
 // The client area holds the download screen: two rows, the cell views above the
@@ -173,6 +215,9 @@ void CMainFrame::CreateMenu()
     toolBar->setChecked(true);
     statusBarItem->setCheckable(true);
     statusBarItem->setChecked(true);
+    m_highContrastAction = AddMenuCommand(view, ID_VIEW_HIGH_CONTRAST, QStringLiteral("&High Contrast"));
+    m_highContrastAction->setCheckable(true);
+    m_highContrastAction->setChecked(ContrastLook::Instance().IsHighContrast());
     QMenu* help = menu->addMenu(QStringLiteral("&Help"));
     AddMenuCommand(help, ID_APP_ABOUT, QStringLiteral("&About ZARV_UI..."));
     if (g_nLanguage != 1)
@@ -199,7 +244,8 @@ void CMainFrame::ApplyMenuTexts()
     };
     const QList<TopLevelTexts> texts = {
         {QStringLiteral("&File"), QStringLiteral("文件(&F)"), {QStringLiteral("退出(&X)")}},
-        {QStringLiteral("&View"), QStringLiteral("视图(&V)"), {QStringLiteral("工具栏(&T)"), QStringLiteral("状态栏(&S)")}},
+        {QStringLiteral("&View"), QStringLiteral("视图(&V)"),
+         {QStringLiteral("工具栏(&T)"), QStringLiteral("状态栏(&S)"), QStringLiteral("高对比度(&H)")}},
         {QStringLiteral("&Help"), QStringLiteral("帮助(&H)"), {QStringLiteral("关于(&A)")}},
     };
     for (QAction* topLevel : menuBar()->actions()) {
@@ -233,6 +279,25 @@ void CMainFrame::CreateToolBar()
     m_toolBar->SetButtonWidth(kButtonWidth);
     m_toolBar->CheckButton(ID_STOP);
     connect(m_toolBar, &CCustomToolBar::CommandTriggered, this, &CMainFrame::OnCommand);
+    AssignShortcuts();
+}
+
+// The keys Linux desktop users expect for these commands, named in each button's
+// tooltip. Escape stops as Shift+F5 does; a dialog of its own takes Escape first.
+void CMainFrame::AssignShortcuts()
+{
+    const QList<std::pair<int, QList<QKeySequence>>> keys = {
+        {ID_CONFIG, {QKeySequence(Qt::CTRL | Qt::Key_Comma)}},
+        {ID_START, {QKeySequence(Qt::Key_F5)}},
+        {ID_STOP, {QKeySequence(Qt::SHIFT | Qt::Key_F5), QKeySequence(Qt::Key_Escape)}},
+        {ID_HELP, {QKeySequence(Qt::Key_F1)}},
+    };
+    for (const auto& [id, sequences] : keys) {
+        QAction* action = m_toolBar->GetButton(id);
+        action->setShortcuts(sequences);
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setToolTip(QStringLiteral("%1 (%2)").arg(action->text(), sequences.first().toString(QKeySequence::NativeText)));
+    }
 }
 
 void CMainFrame::CreateRecentList()
@@ -257,6 +322,25 @@ void CMainFrame::CreateRecentList()
     m_recentBand->addWidget(m_recentLabel);
     m_recentBand->addWidget(m_recentList);
     addToolBar(Qt::TopToolBarArea, m_recentBand);
+}
+
+// Tab runs from the commands through the "Last Used:" list into the panes of the
+// client area, in the order they stand on screen.
+void CMainFrame::OrderTabStops()
+{
+    QList<QWidget*> chain;
+    for (int id : {ID_CONFIG, ID_START, ID_STOP, ID_HELP})
+        chain << m_toolBar->GetButtonWidget(id);
+    chain << m_recentList;
+    if (CProgressWnd* progress = m_topWnd->GetProgressWnd())
+        chain << progress->List();
+    if (CDownloadCellsWnd* cells = m_topWnd->GetTopRightWnd()->GetDownloadCellsWnd()) {
+        for (int cell = 0; cell < kCellCount; ++cell)
+            chain << cells->ToolBar()->GetButtonWidget(CDownloadCellsWnd::kFirstCellCommand + cell);
+    }
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+    chain.first()->setFocus();
 }
 
 void CMainFrame::CreateStatusBar()
@@ -305,6 +389,7 @@ void CMainFrame::OnCommand(int id)
         m_recentBand->setVisible(m_toolBar->isVisible());
         break;
     case ID_VIEW_STATUS_BAR: statusBar()->setVisible(!statusBar()->isVisible()); break;
+    case ID_VIEW_HIGH_CONTRAST: ToggleHighContrast(); break;
     default: break;
     }
 }

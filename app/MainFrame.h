@@ -41,6 +41,7 @@ public:
         ID_APP_EXIT = 32771,
         ID_VIEW_TOOLBAR = 59392,
         ID_VIEW_STATUS_BAR = 59393,
+        ID_VIEW_HIGH_CONTRAST = 32772,
         ID_APP_ABOUT = 57664,
     };
     static constexpr int kRecentListId = 9002;
@@ -111,11 +112,16 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    void InstallQtTexts();
+    void ApplyStoredLook();
+    void ToggleHighContrast();
     bool CreateClientArea();
     void DivideClientArea(int height);
     void CreateMenu();
     void CreateToolBar();
     void CreateRecentList();
+    void AssignShortcuts();
+    void OrderTabStops();
     void CreateStatusBar();
     void ApplyMenuTexts();
     QAction* AddMenuCommand(QMenu* menu, int id, const QString& text);
@@ -141,6 +147,7 @@ private:
     CCustomComboBox* m_recentList = nullptr;
     QLabel* m_statusPane = nullptr;
     QAction* m_exitAction = nullptr;
+    QAction* m_highContrastAction = nullptr;
     CCustomFont m_toolBarFont;
     CCustomFont m_listFont;
     std::unique_ptr<CommandLineRun> m_commandLineRun;

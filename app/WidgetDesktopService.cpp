@@ -1,15 +1,49 @@
 #include "app/WidgetDesktopService.h"
 
+#include "config/PublicFunction.h"
+#include "config/UserConfig.h"
+#include "config/XMLConfig.h"
 #include "widgets/CustomFileDialog.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
 #include <QUrl>
 
+namespace {
+
+constexpr QSize kDialogSize(800, 500);
+
+// The folder of the package in UserConfig.xml where it exists, else the program's folder.
+QString PackageFolder()
+{
+    QString folder;
+    CPublicFunction().GetModuleDirectory(folder);
+    CXMLConfig config;
+    QString error;
+    QString package;
+    if (config.LoadFile(UserConfigPath(), error) && config.GetItemValue(QStringLiteral("VKB_PATH"), package, error)
+        && !package.isEmpty()) {
+        const QFileInfo file(package);
+        if (file.dir().exists())
+            folder = file.absolutePath();
+    }
+    config.CloseFile();
+    return folder;
+}
+
+} // namespace
+
+// Opens in the package's folder, wide enough that the name column is not squeezed.
 std::optional<DesktopService::FileChoice> WidgetDesktopService::chooseFile(FileDialogKind kind, const QString& filter)
 {
     CCustomFileDialog dialog(kind == FileDialogKind::Save ? CCustomFileDialog::SaveFile : CCustomFileDialog::OpenFile,
         filter, QApplication::activeWindow());
+    dialog.setDirectory(PackageFolder());
+    const QScreen* screen = dialog.screen();
+    dialog.resize(screen ? kDialogSize.boundedTo(screen->availableGeometry().size()) : kDialogSize);
     dialog.exec();
     if (!dialog.WasChosen())
         return std::nullopt;

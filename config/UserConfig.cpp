@@ -37,6 +37,7 @@ const std::array<ProfileRead, 3> kStepFailures = {
 
 const QString kNoSavedProfile = QStringLiteral("SKIPTHISTIME");
 const QString kSchemaInstance = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+const QString kHighContrastTag = QStringLiteral("HIGHCONTRAST");
 const QString kProfileVersion = QStringLiteral("V1.0");
 
 // The piece of an option string that belongs to its k-th key; the last key takes
@@ -181,6 +182,29 @@ bool SaveProfile(const QString& path, const DownloadOptions& options)
             && written;
     }
     written = config.SaveFile() && written;
+    config.CloseFile();
+    return written;
+}
+
+std::optional<bool> ReadHighContrast(const QString& path)
+{
+    CXMLConfig config;
+    QString error;
+    QString value;
+    const bool read = config.LoadFile(path, error) && config.GetItemValue(kHighContrastTag, value, error);
+    config.CloseFile();
+    return read ? std::optional<bool>(value.trimmed() == u"1") : std::nullopt;
+}
+
+bool SaveHighContrast(const QString& path, bool on)
+{
+    CXMLConfig config;
+    QString error;
+    if (!config.LoadFile(path, error))
+        return false;
+    const bool written = config.SetChildItemValue(true, QStringLiteral("CONFIG"), QStringLiteral("xmlns:xsi"),
+                                                  kSchemaInstance, kHighContrastTag, on ? QStringLiteral("1") : QStringLiteral("0"), error)
+        && config.SaveFile();
     config.CloseFile();
     return written;
 }

@@ -50,3 +50,9 @@ ProfileRead ReadSavedProfile(const QString& path, ProfileReader reader, const Pr
 // three children when missing. Failures to encode or load are shown in a message
 // box; the later steps are silent. True when the profile reached the file.
 bool SaveProfile(const QString& path, const DownloadOptions& options);
+
+// The look the operator chose last: HIGHCONTRAST under CONFIG, "1" for the
+// high-contrast look. Nothing when the file or the item cannot be read.
+std::optional<bool> ReadHighContrast(const QString& path);
+// Stores the choice, adding the item to a file that lacks it; true when it reached the file.
+bool SaveHighContrast(const QString& path, bool on);

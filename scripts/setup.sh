@@ -9,6 +9,7 @@ packages=(
     libpugixml-dev
     zlib1g-dev
     fonts-wqy-microhei
+    qt6-translations-l10n
     clang libclang-rt-14-dev
 )
 

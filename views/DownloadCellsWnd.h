@@ -11,6 +11,8 @@ class QFrame;
 // The strip of eight cell buttons, "Cell 0" to "Cell 7": each shows by its
 // picture whether its cell has no device, a device or a download running, has
 // passed or has failed; pressing one brings that cell's page to the front.
+// Every button stays whole in sight: 96 x 72 in one row where that fits, else
+// narrower, and where even that does not fit, two rows of four.
 class CDownloadCellsWnd : public QWidget, public ICellGrid {
     Q_OBJECT
 
@@ -19,6 +21,11 @@ public:
     static constexpr int kFirstCellCommand = 9010;
     static constexpr int kButtonWidth = 96;
     static constexpr int kButtonHeight = 72;
+    static constexpr int kImageSize = 48;
+    // The narrowest a button of a single row gets before the strip takes two rows.
+    static constexpr int kMinimumButtonWidth = 48;
+    // Above and below the buttons of the strip.
+    static constexpr int kVerticalMargin = 8;
     // Pictures by status: no device, device or running, passed, failed.
     static constexpr int kNoDeviceImage = 332;
     static constexpr int kRunningImage = 330;
@@ -33,12 +40,21 @@ public:
     void OnCommand(int commandId);
 
     CCustomToolBar* ToolBar() const { return m_toolbar; }
+    // The height the strip asks for at a width: one row, or two when one does not fit.
+    int HeightForWidth(int width) const;
+    int RowCount() const { return m_rows; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What one column of the strip takes beside its button: separator and spacing.
+    int ColumnOverhead() const;
+    int ColumnsForWidth(int width) const;
+    void FitButtons(QSize area);
+
     QFrame* m_rebar;
+    int m_rows = 1;
     CCustomToolBar* m_toolbar;
     CCustomFont m_toolbarFont;
 };

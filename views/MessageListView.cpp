@@ -1,12 +1,15 @@
 #include "views/MessageListView.h"
 
 #include "views/GeneralMessageModel.h"
+#include "views/MessageListAccessible.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 namespace {
 
@@ -24,12 +27,21 @@ CMessageListView::CMessageListView(GeneralMessageModel* model, QWidget* parent)
     m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_header->setHighlightSections(false);
     setFocusPolicy(Qt::StrongFocus);
+    MessageListAccessible::InstallFactory();
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     connect(model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { OnRowsInserted(first, last); });
     connect(model, &QAbstractItemModel::rowsRemoved, this, &CMessageListView::OnRowsRemoved);
     connect(m_header, &QHeaderView::sectionResized, this, &CMessageListView::UpdateGeometries);
+    // Like a terminal, the list follows its newest row while the operator is at
+    // the end of it, through new rows and resizes alike; scrolled up, it stays put.
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar] { m_following = bar->value() >= bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar] {
+        if (m_following)
+            bar->setValue(bar->maximum());
+    });
     UpdateRowHeight();
 }
 
@@ -78,7 +90,23 @@ bool CMessageListView::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Paint)
         ++m_paints;
+    if (event->type() == QEvent::ToolTip) {
+        ShowWholeText(static_cast<QHelpEvent*>(event));
+        return true;
+    }
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+// A message cut short in its column shows whole in a tooltip.
+void CMessageListView::ShowWholeText(const QHelpEvent* event)
+{
+    const int row = RowAt(event->pos());
+    const int textWidth = m_header->sectionSize(GeneralMessageModel::TextColumn) - 2 * kTextMargin;
+    if (row < 0 || fontMetrics().horizontalAdvance(m_model->Text(row)) <= textWidth) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(event->globalPos(), m_model->Text(row), viewport());
 }
 
 void CMessageListView::paintEvent(QPaintEvent* event)
@@ -187,10 +215,12 @@ void CMessageListView::OnRowsInserted(int first, int last)
     const QRect added(0, first * RowHeight() - offset, viewport()->width(), (last - first + 1) * RowHeight());
     if (added.intersects(viewport()->rect()))
         viewport()->update(added);
+    MessageListAccessible::NotifyRows(this, QAccessibleTableModelChangeEvent::RowsInserted, first, last);
 }
 
 void CMessageListView::OnRowsRemoved()
 {
+    MessageListAccessible::NotifyRows(this, QAccessibleTableModelChangeEvent::ModelReset, 0, 0);
     if (m_selected >= m_model->Count())
         m_selected = -1;
     UpdateGeometries();

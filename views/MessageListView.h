@@ -7,6 +7,7 @@
 
 class GeneralMessageModel;
 class QHeaderView;
+class QHelpEvent;
 
 // The report view of the general message list: a heading per column, one row per
 // message with the level picture before the time, full-row selection. It paints
@@ -19,6 +20,7 @@ public:
 
     void SetImageList(const CImageList& images);
     QHeaderView* Header() const { return m_header; }
+    const GeneralMessageModel& Model() const { return *m_model; }
     int RowHeight() const { return m_rowHeight; }
     int SelectedRow() const { return m_selected; }
     void SelectRow(int row);
@@ -44,6 +46,7 @@ private:
     void UpdateRowHeight();
     void UpdateGeometries();
     void PaintRow(QPainter& painter, int row, int top) const;
+    void ShowWholeText(const QHelpEvent* event);
 
     GeneralMessageModel* m_model;
     QHeaderView* m_header;
@@ -51,4 +54,5 @@ private:
     int m_rowHeight = 0;
     int m_selected = -1;
     int m_paints = 0;
+    bool m_following = true;
 };

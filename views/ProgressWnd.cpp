@@ -66,6 +66,14 @@ void CProgressWnd::BuildList()
         m_list->SetCellImage(cell, 0, 0);
     }
     m_list->SetShowPercent(true);
+    for (int cell = 0; cell < kCellCount; ++cell)
+        m_list->SetCellProgress(cell, 1, 0, ListCtrlEx::ProgressRunning);
+    // A row is only looked at: nothing stays selected on it.
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    // The bar column takes what the cell column leaves, beside a vertical scroll
+    // bar too, so the list never needs a horizontal one.
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void CProgressWnd::paintEvent(QPaintEvent*)
@@ -78,8 +86,6 @@ void CProgressWnd::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_list->setGeometry(0, kCaptionHeight, width(), qMax(0, height() - kCaptionHeight));
-    // The list's client area, inside its frame: the bar column ends at its edge.
-    m_list->setColumnWidth(1, qMax(0, m_list->maximumViewportSize().width() - m_list->columnWidth(0)));
 }
 
 void CProgressWnd::ShowCellState(int cell, CellStatus state)

@@ -29,15 +29,20 @@ CDownloadInfoWnd* CTopRightWnd::GetDownloadInfoWnd() const
     return m_infoWnd;
 }
 
-// The grid keeps its 80 pixels and the settings view takes the rest; a frame
-// too low for that keeps the sizes it had.
+// The grid keeps its 80 pixels, or what two rows of buttons ask for where one row
+// does not fit (at most half the height), and the settings view takes the rest; a
+// frame too low for that keeps the sizes it had.
 void CTopRightWnd::OnFrameResized()
 {
-    const int rest = height() - kGridHeight;
-    if (!m_cellsWnd || rest <= 0)
+    if (!m_cellsWnd)
+        return;
+    const int asked = m_cellsWnd->HeightForWidth(width() - 2 * CFlatSplitterWnd::kBorder);
+    const int grid = qMax(kGridHeight, qMin(asked, height() / 2));
+    const int rest = height() - grid;
+    if (rest <= 0)
         return;
     CFlatSplitterWnd* splitter = GetSplitter();
-    splitter->SetRowInfo(0, kGridHeight, kGridHeight);
+    splitter->SetRowInfo(0, grid, grid);
     splitter->SetRowInfo(1, rest, 10);
     splitter->RecalcLayout();
 }

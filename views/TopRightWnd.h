@@ -6,8 +6,9 @@
 class CDownloadCellsWnd;
 class CDownloadInfoWnd;
 
-// The right-hand side of the top area: the cell grid in a fixed 80-pixel row above
-// the frame of the settings view, which takes the rest. Its bar cannot be dragged.
+// The right-hand side of the top area: the cell grid in an 80-pixel row (taller,
+// up to half the height, where its buttons need two rows) above the frame of the
+// settings view, which takes the rest. Its bar cannot be dragged.
 class CTopRightWnd : public CSplitterFrame {
     Q_OBJECT
 

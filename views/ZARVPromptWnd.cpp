@@ -84,8 +84,7 @@ void CZARVPromptWnd::AddMessage(const QString& text, MessageLevel level)
         QMetaObject::invokeMethod(this, [this, text, level] { AddMessage(text, level); }, Qt::QueuedConnection);
         return;
     }
-    const int row = m_messages->Append(Clock::instance().now().time(), text, shownLevel(level));
-    m_list->EnsureVisible(row);
+    m_messages->Append(Clock::instance().now().time(), text, shownLevel(level));
 }
 
 void CZARVPromptWnd::OnCommand(int commandId)

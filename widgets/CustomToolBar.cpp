@@ -60,6 +60,8 @@ void CCustomToolBar::AddButton(int commandId, int bitmapId, const QString& text,
     if (auto* button = qobject_cast<QToolButton*>(widgetForAction(action))) {
         // Named after its command, as every control is named after its id.
         button->setObjectName(ControlName(commandId));
+        // Reachable by Tab and pressed with the space bar, as every command must be.
+        button->setFocusPolicy(Qt::TabFocus);
         ApplyButtonSize(button);
     }
     FitToOwner();
@@ -100,6 +102,12 @@ void CCustomToolBar::SetButtonHeight(int px)
             ApplyButtonSize(button);
     }
     adjustSize();
+    FitToOwner();
+}
+
+void CCustomToolBar::SetRowLength(int buttons)
+{
+    m_rowLength = qMax(0, buttons);
     FitToOwner();
 }
 
@@ -190,13 +198,16 @@ void CCustomToolBar::FitToOwner()
     QList<int> rowTops{margins.top()};
     QList<int> rowHeights{0};
     int x = margins.left();
+    int buttonsInRow = 0;
     for (QAction* action : actions()) {
         QWidget* widget = widgetForAction(action);
         if (!widget)
             continue;
         const QSize size = widget->sizeHint().expandedTo(widget->minimumSize()).boundedTo(widget->maximumSize());
-        const bool wrapsHere = m_wraps && x > margins.left() && x + size.width() > right;
+        const bool rowFull = m_rowLength > 0 && !action->isSeparator() && buttonsInRow == m_rowLength;
+        const bool wrapsHere = x > margins.left() && (rowFull || (m_wraps && x + size.width() > right));
         if (wrapsHere) {
+            buttonsInRow = 0;
             rowTops.append(rowTops.last() + rowHeights.last() + spacing);
             rowHeights.append(0);
             x = margins.left();
@@ -207,8 +218,10 @@ void CCustomToolBar::FitToOwner()
             continue;
         }
         placed.append({widget, QRect(QPoint(x, rowTops.last()), size), int(rowTops.size()) - 1, action->isSeparator()});
-        if (!action->isSeparator())
+        if (!action->isSeparator()) {
             rowHeights.last() = qMax(rowHeights.last(), size.height());
+            ++buttonsInRow;
+        }
         x += size.width() + spacing;
     }
     for (Placed& item : placed) {

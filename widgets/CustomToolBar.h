@@ -33,6 +33,9 @@ public:
     void SetButtonImage(int commandId, int bitmapId);
     void SetButtonWidth(int px);
     void SetButtonHeight(int px);
+    // On an owner other than a main window: at most this many buttons to a row
+    // (0: as many as the width takes, or all in one row when the texts are below).
+    void SetRowLength(int buttons);
     void CheckButton(int commandId);
 
     QAction* GetButton(int commandId) const;
@@ -63,4 +66,5 @@ private:
     // Set when the owner is not a main window: the bar places its buttons itself.
     QWidget* m_plainOwner = nullptr;
     bool m_wraps = false;
+    int m_rowLength = 0;
 };

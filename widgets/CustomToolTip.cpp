@@ -85,6 +85,14 @@ bool CCustomToolTip::ShowAtPoint(const QString& text, std::optional<QPoint> poin
 void CCustomToolTip::RelayEvent(QObject* target, QEvent* event)
 {
     switch (event->type()) {
+    // A balloon about a window goes with it, also one still waiting to show.
+    case QEvent::Hide:
+    case QEvent::Close:
+        if (target == m_owner) {
+            m_showTimer.stop();
+            hide();
+        }
+        break;
     case QEvent::MouseButtonPress: {
         const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
         if (button == Qt::LeftButton || button == Qt::RightButton || button == Qt::MiddleButton)

@@ -10,7 +10,8 @@
 // A balloon that shows a short text, optionally with an icon, with a pointer at
 // its lower right whose tip touches a target point. In manual mode the owner
 // says when and where; in tracking mode it follows registered windows under the
-// mouse. The owner relays the events it sees, so a click hides the balloon.
+// mouse. The owner relays the events it sees, so a click hides the balloon, and
+// the balloon goes when the owner hides or closes.
 class CCustomToolTip : public QWidget {
     Q_OBJECT
 

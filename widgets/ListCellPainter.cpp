@@ -1,5 +1,6 @@
 #include "widgets/ListCellPainter.h"
 
+#include "widgets/ContrastLook.h"
 #include "widgets/ListCtrlEx.h"
 
 #include <QLinearGradient>
@@ -81,15 +82,24 @@ void ListCellPainter::PaintText(QPainter& painter, const CellToPaint& cell, cons
     }
 
     const QPalette& palette = m_list->palette();
-    QColor textColour = palette.color(QPalette::Text);
-    if (cell.selected)
-        textColour = palette.color(QPalette::HighlightedText);
-    else if (!(info.flags & CellInfo::Enabled))
-        textColour = DisabledText();
+    QColor textColour = cell.selected ? SelectedText(palette) : palette.color(QPalette::Text);
+    if (!cell.selected && !(info.flags & CellInfo::Enabled))
+        textColour = ContrastLook::Instance().Painted(DisabledText(), palette.color(QPalette::Base));
     const QRect textBox(QPoint(textLeft, rect.top()), rect.bottomRight());
     painter.setClipRect(textBox);
     painter.setPen(textColour);
-    painter.drawText(textBox, alignment | Qt::AlignVCenter | Qt::TextSingleLine, cell.text);
+    // A text wider than its cell ends in an ellipsis; the item's tooltip and
+    // accessible text keep the whole of it.
+    const QString shown = painter.fontMetrics().elidedText(cell.text, Qt::ElideMiddle, textBox.width() - 3);
+    painter.drawText(textBox, alignment | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+}
+
+// The program's own selection colours are light: dark text reads on them
+// whatever the desktop's highlighted text is.
+QColor ListCellPainter::SelectedText(const QPalette& palette)
+{
+    const QColor text = palette.color(QPalette::Active, QPalette::Text);
+    return ContrastLook::Readable(ContrastLook::Readable(text, SelectedTop()), SelectedBottom());
 }
 
 void ListCellPainter::PaintProgress(QPainter& painter, const CellToPaint& cell, const CellInfo& info) const
@@ -110,15 +120,31 @@ void ListCellPainter::PaintProgress(QPainter& painter, const CellToPaint& cell, 
     const double fraction = ProgressFraction(info.progressPosition, info.progressMaximum);
     const QRect bar = frame.adjusted(3, 3, -3, -3);
     const int fillWidth = qMin(int(fraction * frame.width()), bar.width());
+    // A failed bar shows as failed however little it had done: the rest of it
+    // takes the failure's light colour.
+    if (info.progressColour == ProgressFailed && fillWidth < bar.width())
+        painter.fillRect(bar.adjusted(qMax(0, fillWidth), 0, 0, 0), FailedRest());
     if (fillWidth > 0) {
         const auto [top, bottom] = ProgressGradient(info.progressColour);
         FillVerticalGradient(painter, QRect(bar.left(), bar.top(), fillWidth, bar.height()), top, bottom);
     }
 
-    const QString text = m_list->m_showPercent ? QString::asprintf("%.2f%%", fraction * 100.0) : cell.text;
-    painter.setPen(cell.selected ? palette.color(QPalette::Disabled, QPalette::Text) : palette.color(QPalette::Text));
+    const QString text = m_list->m_showPercent ? PercentText(fraction) : cell.text;
+    painter.setPen(PercentColour(palette));
     painter.setClipRect(rect);
     painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
+}
+
+QString ListCellPainter::PercentText(double fraction)
+{
+    return QString::asprintf("%.2f%%", fraction * 100.0);
+}
+
+// The percentage stands on the bar's colours and on the empty frame; the
+// list's text colour reads on each of them, a selected row included.
+QColor ListCellPainter::PercentColour(const QPalette& palette)
+{
+    return palette.color(QPalette::Active, QPalette::Text);
 }
 
 void ListCellPainter::FillBackground(QPainter& painter, const QRect& rect, bool selected) const

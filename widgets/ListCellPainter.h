@@ -19,6 +19,12 @@ public:
     static QColor SelectedTop() { return QColor(255, 246, 204); }
     static QColor SelectedBottom() { return QColor(255, 194, 115); }
     static QColor DisabledText() { return QColor(192, 192, 192); }
+    static QColor FailedRest() { return QColor(254, 205, 205); }
+    // The text of a selected row, readable on both ends of the selection's gradient.
+    static QColor SelectedText(const QPalette& palette);
+    // The percentage on a progress bar, readable on every bar colour.
+    static QColor PercentColour(const QPalette& palette);
+    static QString PercentText(double fraction);
     // Top and bottom colours of a progress bar, by its colour number.
     static std::pair<QColor, QColor> ProgressGradient(int colour);
 

@@ -2,6 +2,7 @@
 
 #include "platform/NamedLock.h"
 #include "platform/NamedLockGuard.h"
+#include "widgets/ContrastLook.h"
 #include "widgets/ListCellPainter.h"
 
 #include <QHeaderView>
@@ -36,6 +37,8 @@ CListCtrlEx::CListCtrlEx(QWidget* parent)
     // Clicks must not focus the list on their own: a left click focuses it
     // explicitly, a right click not at all.
     setFocusPolicy(Qt::TabFocus);
+    // Tab leaves the list for the next control instead of walking its cells.
+    setTabKeyNavigation(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(1);
@@ -47,6 +50,7 @@ CListCtrlEx::CListCtrlEx(QWidget* parent)
         // actionTriggered comes before the bar moves, and only for the user's scrolling.
         connect(bar, &QScrollBar::actionTriggered, this, [this] { setFocus(Qt::MouseFocusReason); });
     }
+    connect(&ContrastLook::Instance(), &ContrastLook::Changed, viewport(), qOverload<>(&QWidget::update));
     connect(model(), &QAbstractItemModel::rowsInserted, this,
         [this](const QModelIndex&, int first, int last) { OnRowsInserted(first, last); });
     connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
@@ -81,7 +85,7 @@ int CListCtrlEx::InsertItem(int row, const QString& text)
 {
     const int index = qBound(0, row, rowCount());
     insertRow(index);
-    setItem(index, 0, new QTableWidgetItem(text));
+    setItem(index, 0, MakeItem(text));
     return index;
 }
 
@@ -89,10 +93,20 @@ void CListCtrlEx::SetItemText(int row, int column, const QString& text)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return;
-    if (QTableWidgetItem* cell = item(row, column))
+    if (QTableWidgetItem* cell = item(row, column)) {
         cell->setText(text);
-    else
-        setItem(row, column, new QTableWidgetItem(text));
+        cell->setToolTip(text);
+    } else {
+        setItem(row, column, MakeItem(text));
+    }
+}
+
+// The tooltip holds the whole text, which a narrow cell shows cut short.
+QTableWidgetItem* CListCtrlEx::MakeItem(const QString& text)
+{
+    auto* cell = new QTableWidgetItem(text);
+    cell->setToolTip(text);
+    return cell;
 }
 
 QString CListCtrlEx::GetItemText(int row, int column) const
@@ -130,6 +144,11 @@ void CListCtrlEx::SetCellProgress(int row, int column, quint32 position, int col
         info.progressPosition = position;
         info.progressColour = colour;
     });
+    // The percentage is painted; its text is also the cell's, for accessibility clients.
+    if (m_showPercent && IsCell(row, column)) {
+        const CellInfo& info = CellRecord(row, column);
+        SetItemText(row, column, ListCellPainter::PercentText(ProgressFraction(info.progressPosition, info.progressMaximum)));
+    }
 }
 
 void CListCtrlEx::SetCellEnabled(int row, int column, bool enabled)

@@ -108,6 +108,7 @@ private:
     friend class ListCellPainter;
 
     bool IsCell(int row, int column) const;
+    static QTableWidgetItem* MakeItem(const QString& text);
     template <typename Change>
     void ChangeCell(int row, int column, Change change);
     CellInfo& CellRecord(int row, int column);

@@ -9,6 +9,7 @@
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomToolTip.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +53,7 @@ private slots:
     void wrongPasswordShowsTheBalloonAndWritesNothing_data();
     void wrongPasswordShowsTheBalloonAndWritesNothing();
     void rightPasswordStoresTheChoiceAndOpensTheMainFrame();
+    void balloonGoesWithTheLogin();
     void unloadableSettingsEndTheLogin_data();
     void unloadableSettingsEndTheLogin();
     void missingCatalogueLeavesTheVersionEmpty();
@@ -232,6 +234,29 @@ void LoginWndTest::rightPasswordStoresTheChoiceAndOpensTheMainFrame()
     // The main frame takes the login, and with it the program, when it closes.
     login.MainFrame()->close();
     QTRY_VERIFY(m_login.isNull());
+}
+
+// A wrong password, then the right one with Enter: the main frame opens and
+// nothing of the login stays on screen, the balloon included.
+void LoginWndTest::balloonGoesWithTheLogin()
+{
+    CLoginWnd& login = openLogin();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    QTest::keyClicks(password(), QStringLiteral("1234"));
+    QTest::keyClick(password(), Qt::Key_Return);
+    auto* balloon = login.findChild<CCustomToolTip*>();
+    QTRY_VERIFY(balloon->isVisible());
+
+    QTest::keyClicks(password(), QStringLiteral("6180"));
+    QTest::keyClick(password(), Qt::Key_Enter);
+    QVERIFY(login.MainFrame() && login.MainFrame()->isVisible());
+    QVERIFY(!login.isVisible());
+    QVERIFY(!balloon->isVisible());
+    // Nor does one still on its way show later.
+    QTest::qWait(3 * CCustomToolTip::kShowDelayMs);
+    QVERIFY(!balloon->isVisible());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QVERIFY2(!window->isVisible() || window == login.MainFrame(), window->metaObject()->className());
 }
 
 void LoginWndTest::unloadableSettingsEndTheLogin_data()

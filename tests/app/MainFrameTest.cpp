@@ -14,6 +14,7 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "views/BusyDlg.h"
+#include "widgets/ContrastLook.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomToolBar.h"
 
@@ -66,6 +67,7 @@ private slots:
     void loadOptionsAppliesTheRoleRules_data();
     void loadOptionsAppliesTheRoleRules();
     void lastUsedListPutsTheNewestFirst();
+    void highContrastIsRememberedAndFollowsTheDesktop();
     void commandLineModeDownloadsMinimisedAndClosesAfterStop();
     void commandLineModeWithoutProfileEndsAtOnce();
     void phonesTheEngineNeverReportsAreCutOffAndRecorded();
@@ -166,10 +168,10 @@ void MainFrameTest::showsItsCommandsInTheLanguage_data()
 
     QTest::newRow("english") << 1 << QStringList{"Config", "Start", "Stop", "Help"} << "Last Used:"
                              << QStringList{"&File", "&View", "&Help"}
-                             << QStringList{"E&xit", "&Toolbar", "&Status Bar", "&About ZARV_UI..."};
+                             << QStringList{"E&xit", "&Toolbar", "&Status Bar", "&High Contrast", "&About ZARV_UI..."};
     QTest::newRow("chinese") << 0 << QStringList{"配置", "开始", "停止", "帮助"} << "最近使用的："
                              << QStringList{"文件(&F)", "视图(&V)", "帮助(&H)"}
-                             << QStringList{"退出(&X)", "工具栏(&T)", "状态栏(&S)", "关于(&A)"};
+                             << QStringList{"退出(&X)", "工具栏(&T)", "状态栏(&S)", "高对比度(&H)", "关于(&A)"};
 }
 
 void MainFrameTest::showsItsCommandsInTheLanguage()
@@ -392,6 +394,41 @@ void MainFrameTest::lastUsedListPutsTheNewestFirst()
     QCOMPARE(list->GetItemRecord(0)->image, 0);
     QCOMPARE(list->itemText(1), QStringLiteral("/fw/gps.img"));
     QCOMPARE(list->GetItemRecord(1)->image, 1);
+}
+
+// The View menu's check item switches the look and UserConfig.xml keeps it for
+// the next frame; a desktop that asks for high contrast gets it at start.
+void MainFrameTest::highContrastIsRememberedAndFollowsTheDesktop()
+{
+    writeConfig(EncodedProfile({1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    qunsetenv("GTK_THEME");
+    openFrame();
+    auto* item = m_frame->findChild<QAction*>(QStringLiteral("id32772"));
+    QVERIFY(item && item->isCheckable());
+    QVERIFY(!item->isChecked());
+    QVERIFY(!ContrastLook::Instance().IsHighContrast());
+    item->trigger();
+    QVERIFY(item->isChecked());
+    QVERIFY(ContrastLook::Instance().IsHighContrast());
+    QCOMPARE(ReadHighContrast(UserConfigPath()), std::optional<bool>(true));
+
+    delete m_frame;
+    ContrastLook::Instance().SetHighContrast(false);
+    openFrame();
+    QVERIFY(ContrastLook::Instance().IsHighContrast());
+    item = m_frame->findChild<QAction*>(QStringLiteral("id32772"));
+    QVERIFY(item->isChecked());
+    item->trigger();
+    QVERIFY(!ContrastLook::Instance().IsHighContrast());
+    QCOMPARE(ReadHighContrast(UserConfigPath()), std::optional<bool>(false));
+
+    delete m_frame;
+    qputenv("GTK_THEME", "HighContrast");
+    openFrame();
+    qunsetenv("GTK_THEME");
+    QVERIFY(ContrastLook::Instance().IsHighContrast());
+    QVERIFY(m_frame->findChild<QAction*>(QStringLiteral("id32772"))->isChecked());
+    ContrastLook::Instance().SetHighContrast(false);
 }
 
 void MainFrameTest::commandLineModeDownloadsMinimisedAndClosesAfterStop()

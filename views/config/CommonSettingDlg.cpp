@@ -5,13 +5,14 @@
 #include "config/PublicFunction.h"
 #include "config/XMLConfig.h"
 #include "platform/MessageBox.h"
+#include "widgets/ContrastLook.h"
 #include "widgets/ControlName.h"
 #include "widgets/ImageList.h"
 #include "widgets/ListCtrlEx.h"
 #include "widgets/SystemColors.h"
 
 #include <QFontMetrics>
-#include <QLinearGradient>
+#include <QHeaderView>
 #include <QPainter>
 
 using ListCtrlEx::CListCtrlEx;
@@ -29,8 +30,6 @@ constexpr int kLabelPadding = 12;
 // The six row pictures; row i shows picture i.
 constexpr int kRowPictures[] = {340, 341, 342, 343, 344, 345};
 
-const QColor kTextShadow(0, 0, 0, 120);
-
 const QString kEraseWarning = QStringLiteral("将会擦除所有参数（包括NV），请谨慎使用！");
 
 bool isEnglish()
@@ -45,6 +44,7 @@ CCommonSettingDlg::CCommonSettingDlg(QWidget* parent)
     , m_list(new CListCtrlEx(this))
 {
     m_list->setObjectName(ControlName(kListId));
+    connect(&ContrastLook::Instance(), &ContrastLook::Changed, this, qOverload<>(&QWidget::update));
 }
 
 bool CCommonSettingDlg::Create(QWidget* parent)
@@ -99,6 +99,10 @@ void CCommonSettingDlg::BuildList()
         m_list->SetCellImage(row, 0, row);
     }
     WidenLabelColumn();
+    // The values take the rest of the width, a vertical scroll bar beside them
+    // or not; a path too long for it ends in an ellipsis, whole in its tooltip.
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 // The labels were measured for the system's own face; where another face stands
@@ -147,6 +151,10 @@ void CCommonSettingDlg::ShowRoleAndCatalogue()
         SetRowValue(RowCatalogueVersion, version);
     m_bannerText = m_bannerPrefix + roleName + QStringLiteral(" - <") + version + u'>';
     SetSoftwareVersionText(m_bannerText);
+    // The banner is painted, and may be cut short: its whole text is in the
+    // tooltip and in the page's description.
+    setToolTip(BannerText());
+    setAccessibleDescription(BannerText());
 }
 
 // Roles outside the table (none is ever logged in) have no name.
@@ -199,28 +207,21 @@ void CCommonSettingDlg::paintEvent(QPaintEvent*)
     const QRect banner = BannerRect();
     if (banner.isEmpty())
         return;
-    const BannerColours colours = ColoursForRole(m_role);
-    QLinearGradient gradient(banner.topLeft(), banner.topRight());
-    gradient.setColorAt(0, colours.left);
-    gradient.setColorAt(1, colours.right);
     QPainter painter(this);
-    painter.fillRect(banner, gradient);
-    painter.setFont(m_bannerFont.GetFont());
     const bool centred = m_role >= 1 && m_role <= 4;
-    const int flags = Qt::AlignLeft | (centred ? Qt::AlignVCenter : Qt::AlignTop) | Qt::TextSingleLine;
-    const QRect textBox = banner.adjusted(3, 0, 0, 0);
     // The light text would vanish into the light end of the yellow and blue
     // gradients; a faint shadow keeps it readable on every role's colours.
-    painter.setPen(kTextShadow);
-    painter.drawText(textBox.translated(1, 1), flags, BannerText());
-    painter.setPen(SystemColors::ButtonHighlight(palette()));
-    painter.drawText(textBox, flags, BannerText());
+    BannerPainter::Paint(painter, banner, BannerColoursFor(m_role), m_bannerFont.GetFont(), BannerText(),
+                         Qt::AlignLeft | (centred ? Qt::AlignVCenter : Qt::AlignTop), true);
+}
+
+BannerPainter::Colours CCommonSettingDlg::BannerColoursFor(int role) const
+{
+    const BannerColours gradient = ColoursForRole(role);
+    return {gradient.left, gradient.right, SystemColors::ButtonHighlight(palette())};
 }
 
 void CCommonSettingDlg::resizeEvent(QResizeEvent*)
 {
     m_list->setGeometry(QRect(QPoint(kMargin, kListTop), QPoint(width() - kMargin - 1, height() - kMargin - 1)));
-    const int rest = m_list->contentsRect().width() - m_list->columnWidth(0) - kMargin;
-    if (rest > 10)
-        m_list->setColumnWidth(1, rest);
 }

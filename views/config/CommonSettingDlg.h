@@ -1,5 +1,6 @@
 #pragma once
 #include "download/relays/ICommonSettingsPage.h"
+#include "widgets/BannerPainter.h"
 #include "widgets/CustomFont.h"
 
 #include <QColor>
@@ -37,6 +38,8 @@ public:
     QString BannerText() const;
     QRect BannerRect() const;
     static BannerColours ColoursForRole(int role);
+    // The banner's gradient and text as designed; the look in force may change them.
+    BannerPainter::Colours BannerColoursFor(int role) const;
     ListCtrlEx::CListCtrlEx* List() const { return m_list; }
 
 protected:

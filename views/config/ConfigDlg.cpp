@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QShortcut>
 #include <QSizeGrip>
 
 namespace {
@@ -88,6 +89,38 @@ void CConfigDlg::CreateTabs(const Texts& texts)
     m_tabs->AddTab(m_fileSelection, texts.fileTab, 0);
     m_tabs->AddTab(m_profile, texts.profileTab, 1);
     m_tabs->Update();
+    const auto pageKeys = [this](std::initializer_list<QKeySequence> keys, int step) {
+        for (const QKeySequence& key : keys)
+            connect(new QShortcut(key, this), &QShortcut::activated, this, [this, step] { SelectNeighbourPage(step); });
+    };
+    pageKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
+    pageKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+              QKeySequence(Qt::CTRL | Qt::Key_PageUp)}, -1);
+}
+
+// The next page, or the one before, round the ends; the keyboard lands on its first control.
+void CConfigDlg::SelectNeighbourPage(int step)
+{
+    const int count = m_tabs->GetCount();
+    if (count == 0)
+        return;
+    const int next = (qMax(0, m_tabs->IndexOf(m_tabs->GetSel())) + step + count) % count;
+    m_tabs->SelectTab(m_tabs->GetTab(next));
+    QWidget* page = next == 0 ? static_cast<QWidget*>(m_fileSelection) : m_profile;
+    for (QWidget* control = page->nextInFocusChain(); control != page; control = control->nextInFocusChain()) {
+        if (page->isAncestorOf(control) && control->isVisibleTo(this) && control->isEnabled()
+            && (control->focusPolicy() & Qt::TabFocus)) {
+            control->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        if (control == this)
+            return;
+    }
+}
+
+int CConfigDlg::CurrentPage() const
+{
+    return m_tabs->IndexOf(m_tabs->GetSel());
 }
 
 void CConfigDlg::CreateButtons(const Texts& texts)
@@ -104,6 +137,8 @@ void CConfigDlg::CreateButtons(const Texts& texts)
     m_ok = makeButton(1026, 358, texts.ok);
     m_cancel = makeButton(1027, 357, texts.cancel);
     m_ok->setEnabled(false);
+    // Enter anywhere in the dialog, a path field included, applies.
+    m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &CConfigDlg::OnOk);
     connect(m_cancel, &QPushButton::clicked, this, &CConfigDlg::close);
 }

@@ -37,6 +37,8 @@ public:
     CSelDownFileDlg* FileSelectionPage() const { return m_fileSelection; }
     CSetProfileDlg* ProfilePage() const { return m_profile; }
     QWidget* BusyBox() const;
+    // 0 the file page, 1 the profile page.
+    int CurrentPage() const;
 
     void reject() override;
 
@@ -52,6 +54,7 @@ private:
 
     void CreateTabs(const Texts& texts);
     void CreateButtons(const Texts& texts);
+    void SelectNeighbourPage(int step);
     void LayoutControls();
     void CentreBusyBox();
 

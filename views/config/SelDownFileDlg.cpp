@@ -4,6 +4,7 @@
 #include "config/ProductCatalogue.h"
 #include "download/DownloadController.h"
 #include "platform/MessageBox.h"
+#include "widgets/ContrastLook.h"
 #include "widgets/ControlName.h"
 #include "widgets/ListCtrlEx.h"
 #include "widgets/SystemColors.h"
@@ -12,7 +13,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QPainter>
 
 using ListCtrlEx::CListCtrlEx;
@@ -60,6 +60,7 @@ CSelDownFileDlg::CSelDownFileDlg(QWidget* parent)
     m_userConfigPath = directory + QStringLiteral("UserConfig/UserConfig.xml");
     LoadCatalogues(texts);
     m_controller = &DownloadController::Instance();
+    connect(&ContrastLook::Instance(), &ContrastLook::Changed, this, qOverload<>(&QWidget::update));
 }
 
 CSelDownFileDlg::~CSelDownFileDlg() = default;
@@ -85,6 +86,8 @@ void CSelDownFileDlg::CreateControls(const Texts& texts)
         button->setText(QString());
         button->setAccessibleName(what);
         button->setToolTip(what);
+        // Enter in a path field applies the dialog; only Space presses a browse button.
+        button->setAutoDefault(false);
         return button;
     };
     m_packageLabel = makeLabel(1029, texts.packageLabel);
@@ -93,6 +96,10 @@ void CSelDownFileDlg::CreateControls(const Texts& texts)
     m_imageEdit = makeEdit(1022, m_imageLabel);
     m_browsePackage = makeBrowse(1021, 359, texts.packageLabel);
     m_browseImage = makeBrowse(1023, 360, texts.imageLabel);
+    // Each browse button follows its own field.
+    setTabOrder(m_packageEdit, m_browsePackage);
+    setTabOrder(m_browsePackage, m_imageEdit);
+    setTabOrder(m_imageEdit, m_browseImage);
 
     connect(m_packageEdit, &QLineEdit::textChanged, this, [this] { ApplyTextChangeRule(m_packageEdit, m_imageEdit); });
     connect(m_imageEdit, &QLineEdit::textChanged, this, [this] { ApplyTextChangeRule(m_imageEdit, m_packageEdit); });
@@ -142,6 +149,8 @@ void CSelDownFileDlg::LoadCatalogues(const Texts& texts)
     }
     m_bannerText += version;
     SetSoftwareVersionText(CProductCatalogue::ShortVersion(version));
+    setToolTip(m_bannerText);
+    setAccessibleDescription(m_bannerText);
 }
 
 void CSelDownFileDlg::BrowseInto(QLineEdit* edit, const QStringList& names, const QStringList& extensions)
@@ -253,11 +262,11 @@ int CSelDownFileDlg::PlacePathRow(QLabel* label, QLineEdit* edit, CXButtonXP* br
 void CSelDownFileDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    QLinearGradient gradient(m_banner.topLeft(), m_banner.topRight());
-    gradient.setColorAt(0, QColor(128, 128, 255));
-    gradient.setColorAt(1, QColor(180, 180, 255));
-    painter.fillRect(m_banner, gradient);
-    painter.setPen(SystemColors::ButtonHighlight(palette()));
-    painter.setFont(m_font.GetFont());
-    painter.drawText(m_banner.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_bannerText);
+    BannerPainter::Paint(painter, m_banner, BannerColours(palette()), m_font.GetFont(), m_bannerText,
+                         Qt::AlignLeft | Qt::AlignVCenter, false);
+}
+
+BannerPainter::Colours CSelDownFileDlg::BannerColours(const QPalette& palette)
+{
+    return {QColor(128, 128, 255), QColor(180, 180, 255), SystemColors::ButtonHighlight(palette)};
 }

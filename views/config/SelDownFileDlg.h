@@ -2,6 +2,7 @@
 #include "common/MessageLevel.h"
 #include "config/PublicFunction.h"
 #include "config/XMLConfig.h"
+#include "widgets/BannerPainter.h"
 #include "widgets/CustomFont.h"
 #include "widgets/ImageList.h"
 
@@ -41,6 +42,8 @@ public:
     void EnableBrowse(bool enabled);
 
     QString BannerText() const { return m_bannerText; }
+    // The banner's gradient and text as designed; the look in force may change them.
+    static BannerPainter::Colours BannerColours(const QPalette& palette);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -45,6 +45,7 @@ constexpr int kAreasFirst = 6, kAreasCount = 3;
 constexpr QSize kBoxSize(191, 16);
 constexpr int kBoxStep = 31;
 constexpr int kInset = 25;
+constexpr int kTitleGap = 4;
 
 struct BoxText {
     const char16_t* english;
@@ -237,8 +238,10 @@ void CSetProfileDlg::LayoutControls()
 void CSetProfileDlg::PlaceBoxes(const QGroupBox* group, int firstOffset, int first, int count)
 {
     const QRect area = group->geometry();
+    // Never on the group's title: the first box starts below it whatever the font.
+    const int top = area.top() + qMax(firstOffset, group->contentsRect().top() + kTitleGap);
     for (int i = 0; i < count; ++i) {
         QCheckBox* box = m_boxes[first + i];
-        box->setGeometry(QRect(QPoint(area.left() + kInset, area.top() + firstOffset + i * kBoxStep), kBoxSize));
+        box->setGeometry(QRect(QPoint(area.left() + kInset, top + i * kBoxStep), kBoxSize));
     }
 }

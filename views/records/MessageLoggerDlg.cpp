@@ -2,12 +2,16 @@
 
 #include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
+#include "widgets/ContrastLook.h"
 #include "widgets/ControlName.h"
 
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
+
+#include <memory>
 
 namespace {
 
@@ -26,6 +30,7 @@ CMessageLoggerDlg::CMessageLoggerDlg(QWidget* parent)
     for (int cell = 0; cell < kCellCount; ++cell)
         m_pages[cell] = MakePage(cell);
     m_model.setListener(this);
+    connect(&ContrastLook::Instance(), &ContrastLook::Changed, this, &CMessageLoggerDlg::RepaintLines);
 }
 
 CMessageLoggerDlg::~CMessageLoggerDlg()
@@ -65,7 +70,21 @@ QTextEdit* CMessageLoggerDlg::MakePage(int cell)
     colours.setColor(QPalette::Base, Background());
     page->setPalette(colours);
     page->setVisible(cell == 0);
+    FollowNewestLine(page);
     return page;
+}
+
+// Like a terminal, a page follows its newest line while the operator is at the
+// end of it, through insertions and resizes alike; scrolled up, it stays put.
+void CMessageLoggerDlg::FollowNewestLine(QTextEdit* page)
+{
+    QScrollBar* bar = page->verticalScrollBar();
+    auto following = std::make_shared<bool>(true);
+    connect(bar, &QScrollBar::valueChanged, page, [bar, following] { *following = bar->value() >= bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, page, [bar, following] {
+        if (*following)
+            bar->setValue(bar->maximum());
+    });
 }
 
 QTextEdit* CMessageLoggerDlg::Page(int cell) const
@@ -75,7 +94,7 @@ QTextEdit* CMessageLoggerDlg::Page(int cell) const
 
 // A page on show lays itself out again at every insertion, which costs far more
 // than the line itself; lines are therefore gathered and inserted together, in
-// one edit, when the event loop comes round, then the page scrolls to the newest.
+// one edit, when the event loop comes round.
 void CMessageLoggerDlg::lineAppended(int cell, const PageLine& line)
 {
     m_pending[cell].append(line);
@@ -98,26 +117,44 @@ void CMessageLoggerDlg::InsertPendingLines()
             end.insertText(line.text, FormatOf(line));
         end.endEditBlock();
         m_pending[cell].clear();
-        ScrollToNewest(cell);
     }
 }
 
+// The line keeps the colour it was sent with beside the one it is painted in,
+// so a change of look can paint it again.
 QTextCharFormat CMessageLoggerDlg::FormatOf(const PageLine& line)
 {
     QTextCharFormat format;
     format.setFontPointSize(line.heightTwips / 20.0);
     format.setFontWeight(line.weight);
-    format.setForeground(QColor(line.colour.red, line.colour.green, line.colour.blue));
+    const QColor sent(line.colour.red, line.colour.green, line.colour.blue);
+    format.setProperty(kSentColour, sent);
+    format.setForeground(LineColourOnPage(sent));
     return format;
 }
 
-// The scroll waits for the layout of what was just inserted.
-void CMessageLoggerDlg::ScrollToNewest(int cell)
+QColor CMessageLoggerDlg::LineColourOnPage(const QColor& sent)
 {
-    QMetaObject::invokeMethod(this, [this, cell] {
-        QScrollBar* bar = m_pages[cell]->verticalScrollBar();
-        bar->setValue(bar->maximum());
-    }, Qt::QueuedConnection);
+    return ContrastLook::Instance().Painted(sent, Background());
+}
+
+void CMessageLoggerDlg::RepaintLines()
+{
+    for (QTextEdit* page : m_pages) {
+        QTextCursor cursor(page->document());
+        for (QTextBlock block = page->document()->begin(); block.isValid(); block = block.next()) {
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                const QTextFragment piece = fragment.fragment();
+                QTextCharFormat format = piece.charFormat();
+                if (!format.hasProperty(kSentColour))
+                    continue;
+                format.setForeground(LineColourOnPage(format.property(kSentColour).value<QColor>()));
+                cursor.setPosition(piece.position());
+                cursor.setPosition(piece.position() + piece.length(), QTextCursor::KeepAnchor);
+                cursor.setCharFormat(format);
+            }
+        }
+    }
 }
 
 void CMessageLoggerDlg::pageCleared(int cell)
@@ -132,6 +169,8 @@ void CMessageLoggerDlg::currentPageChanged(int cell)
         m_pages[m_shownPage]->hide();
     m_shownPage = cell;
     LayoutCurrentPage();
+    // The page the operator asked for takes the keyboard; a resize leaves it where it is.
+    m_pages[m_shownPage]->setFocus();
 }
 
 void CMessageLoggerDlg::LayoutCurrentPage()
@@ -139,7 +178,6 @@ void CMessageLoggerDlg::LayoutCurrentPage()
     QTextEdit* page = m_pages[m_shownPage];
     page->setGeometry(rect().adjusted(kMargin, kMargin, -kMargin, -kMargin));
     page->show();
-    page->setFocus();
 }
 
 void CMessageLoggerDlg::resizeEvent(QResizeEvent*)

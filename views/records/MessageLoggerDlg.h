@@ -4,6 +4,7 @@
 #include "records/MessageLoggerModel.h"
 
 #include <QList>
+#include <QTextFormat>
 #include <QWidget>
 
 #include <array>
@@ -27,6 +28,8 @@ public:
     // The control identifier of a cell's page: 1017 for cell 0, 1022 to 1028 for 1 to 7.
     static int PageId(int cell);
     static QColor Background() { return QColor(48, 48, 48); }
+    // A line's colour on its page in the look in force.
+    static QColor LineColourOnPage(const QColor& sent);
 
     MessageLoggerModel& Model() { return m_model; }
     const MessageLoggerModel& Model() const { return m_model; }
@@ -46,7 +49,10 @@ private:
     void LayoutCurrentPage();
     void InsertPendingLines();
     static QTextCharFormat FormatOf(const PageLine& line);
-    void ScrollToNewest(int cell);
+    static void FollowNewestLine(QTextEdit* page);
+    void RepaintLines();
+
+    static constexpr int kSentColour = QTextFormat::UserProperty;
 
     MessageLoggerModel m_model;
     std::array<QTextEdit*, kCellCount> m_pages{};
