@@ -1,4 +1,4 @@
-#include "engine-sim/PackageFormat.h"
+#include "engine-shared/PackageFormat.h"
 
 #include <array>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine-sim/TextCodec.h"
+#include "engine-shared/TextCodec.h"
 
 namespace marlow {
 

@@ -1,7 +1,7 @@
-#include "engine-sim/PackageVerifier.h"
+#include "engine-shared/PackageVerifier.h"
 
-#include "engine-sim/FileBytes.h"
-#include "engine-sim/PackageReader.h"
+#include "engine-shared/FileBytes.h"
+#include "engine-shared/PackageReader.h"
 
 namespace marlow {
 

@@ -1,4 +1,4 @@
-#include "engine-sim/FileHandle.h"
+#include "engine-shared/FileHandle.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 #include "download/EngineInterface.h"
-#include "engine-sim/FlashOptions.h"
-#include "engine-sim/Reporter.h"
+#include "engine-shared/FlashOptions.h"
+#include "engine-shared/Reporter.h"
 
 #include <filesystem>
 #include <memory>

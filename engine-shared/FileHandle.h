@@ -1,6 +1,6 @@
 #pragma once
-#include "engine-sim/FileIdentity.h"
-#include "engine-sim/Result.h"
+#include "engine-shared/FileIdentity.h"
+#include "engine-shared/Result.h"
 
 #include <cstddef>
 #include <cstdint>

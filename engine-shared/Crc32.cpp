@@ -1,4 +1,4 @@
-#include "engine-sim/Crc32.h"
+#include "engine-shared/Crc32.h"
 
 #include <zlib.h>
 

@@ -1,7 +1,7 @@
-#include "engine-sim/PackageReader.h"
+#include "engine-shared/PackageReader.h"
 
-#include "engine-sim/ByteOrder.h"
-#include "engine-sim/Crc32.h"
+#include "engine-shared/ByteOrder.h"
+#include "engine-shared/Crc32.h"
 
 #include <algorithm>
 #include <cstring>

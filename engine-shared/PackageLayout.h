@@ -1,5 +1,5 @@
 #pragma once
-#include "engine-sim/PackageFormat.h"
+#include "engine-shared/PackageFormat.h"
 
 #include <cstdint>
 #include <string>

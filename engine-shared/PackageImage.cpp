@@ -1,6 +1,6 @@
-#include "engine-sim/PackageImage.h"
+#include "engine-shared/PackageImage.h"
 
-#include "engine-sim/PackageReader.h"
+#include "engine-shared/PackageReader.h"
 
 #include <new>
 

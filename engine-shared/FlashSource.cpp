@@ -1,7 +1,7 @@
-#include "engine-sim/FlashSource.h"
+#include "engine-shared/FlashSource.h"
 
-#include "engine-sim/FileBytes.h"
-#include "engine-sim/PackageReader.h"
+#include "engine-shared/FileBytes.h"
+#include "engine-shared/PackageReader.h"
 
 namespace marlow {
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "engine-sim/FileIdentity.h"
-#include "engine-sim/PackageLayout.h"
-#include "engine-sim/Result.h"
+#include "engine-shared/FileIdentity.h"
+#include "engine-shared/PackageLayout.h"
+#include "engine-shared/Result.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
-#include "engine-sim/FileHandle.h"
-#include "engine-sim/PackageLayout.h"
-#include "engine-sim/Result.h"
+#include "engine-shared/FileHandle.h"
+#include "engine-shared/PackageLayout.h"
+#include "engine-shared/Result.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -1,6 +1,7 @@
-// The six entry points of libMarlow.so. Nothing thrown inside may reach the host.
+// The six entry points of libMarlow.so, compiled into each engine library.
+// Nothing thrown inside may reach the host.
 #include "download/EngineInterface.h"
-#include "engine-sim/Engine.h"
+#include "engine-shared/Engine.h"
 
 #include <type_traits>
 
@@ -20,7 +21,7 @@ int32_t guarded(Body body) noexcept
 
 marlow::Engine& engine()
 {
-    return marlow::Engine::instance();
+    return marlow::theEngine();
 }
 
 } // namespace

@@ -1,10 +1,7 @@
-#include "engine-sim/Engine.h"
+#include "engine-shared/Engine.h"
 
-#include "engine-sim/DownloadSession.h"
-#include "engine-sim/EngineCodes.h"
-#include "engine-sim/PackageVerifier.h"
-
-#include <dlfcn.h>
+#include "engine-shared/EngineCodes.h"
+#include "engine-shared/PackageVerifier.h"
 
 namespace marlow {
 
@@ -35,11 +32,7 @@ private:
     bool m_admitted = false;
 };
 
-Engine& Engine::instance()
-{
-    static Engine engine;
-    return engine;
-}
+Engine::Engine(EngineVariant variant) : m_variant(std::move(variant)) {}
 
 int32_t Engine::initialise(const EngineParams* params)
 {
@@ -47,6 +40,8 @@ int32_t Engine::initialise(const EngineParams* params)
     if (!call.admitted() || !params)
         return 0;
     EngineSettings settings = EngineSettings::from(*params);
+    if (m_variant.initialised)
+        m_variant.initialised(settings);
     std::lock_guard lock(m_mutex);
     m_settings = std::move(settings);
     return 1;
@@ -121,20 +116,20 @@ int32_t Engine::runSession(const EngineSettings& settings, bool verifyFirst)
         settings.reporter->message(kNoCell, ErrorLine, "Download mode refused: the parameter block is not ready");
         return 0;
     }
-    DownloadSession session(settings, BayFolder::located(libraryDirectory()), m_packages);
+    const std::unique_ptr<EngineSession> session = m_variant.makeSession(settings, m_packages);
     {
         std::lock_guard lock(m_mutex);
         if (m_session) {
             settings.reporter->message(kNoCell, ErrorLine, "Download mode is already on");
             return 0;
         }
-        m_session = &session;
+        m_session = session.get();
         if (m_releasing)
-            session.stop();
+            session->stop();
     }
-    const bool verified = !verifyFirst || verifyPackage(settings, session.stopToken());
+    const bool verified = !verifyFirst || verifyPackage(settings, session->stopToken());
     if (verified)
-        session.run();
+        session->run();
     std::lock_guard lock(m_mutex);
     m_session = nullptr;
     return verified ? 1 : 0;
@@ -161,16 +156,6 @@ int32_t Engine::release()
     m_release = std::stop_source();
     m_releasing = false;
     return 1;
-}
-
-std::filesystem::path Engine::libraryDirectory()
-{
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&Engine::libraryDirectory), &info) == 0 || !info.dli_fname)
-        return std::filesystem::current_path();
-    std::error_code error;
-    const std::filesystem::path library = std::filesystem::absolute(info.dli_fname, error);
-    return error ? std::filesystem::current_path() : library.parent_path();
 }
 
 } // namespace marlow

@@ -1,6 +1,6 @@
-#include "engine-sim/Reporter.h"
+#include "engine-shared/Reporter.h"
 
-#include "engine-sim/TextCodec.h"
+#include "engine-shared/TextCodec.h"
 
 namespace marlow {
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "engine-sim/PackageImage.h"
-#include "engine-sim/PackageLayout.h"
-#include "engine-sim/PackageStore.h"
-#include "engine-sim/Result.h"
+#include "engine-shared/PackageImage.h"
+#include "engine-shared/PackageLayout.h"
+#include "engine-shared/PackageStore.h"
+#include "engine-shared/Result.h"
 
 #include <filesystem>
 #include <functional>

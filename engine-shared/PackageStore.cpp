@@ -1,4 +1,4 @@
-#include "engine-sim/PackageStore.h"
+#include "engine-shared/PackageStore.h"
 
 namespace marlow {
 

@@ -1,6 +1,6 @@
-#include "engine-sim/EngineSettings.h"
+#include "engine-shared/EngineSettings.h"
 
-#include "engine-sim/TextCodec.h"
+#include "engine-shared/TextCodec.h"
 
 namespace marlow {
 

@@ -1,4 +1,4 @@
-#include "engine-sim/FileIdentity.h"
+#include "engine-shared/FileIdentity.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "engine-sim/FileBytes.h"
+#include "engine-shared/FileBytes.h"
 
 #include <fstream>
 #include <new>
