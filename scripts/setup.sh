@@ -10,6 +10,8 @@ packages=(
     zlib1g-dev
     fonts-wqy-microhei
     clang libclang-rt-14-dev
+    libusb-1.0-0-dev android-libsparse-dev
+    fastboot android-sdk-libsparse-utils
 )
 
 missing=()

@@ -77,7 +77,10 @@ int main(int argc, char** argv)
         }
         const std::unique_ptr<TcpTransport> transport = TcpTransport::over(std::move(link));
         const DeviceSession::Outcome outcome = DeviceSession(*options, *transport, dataReceived).run();
+        // A device that reboots or loses its link mid-download has left the host.
         if (outcome == DeviceSession::Outcome::Rebooted && !options->stayAfterReboot)
             return 0;
+        if (outcome == DeviceSession::Outcome::Dropped && !options->stayAfterReboot)
+            return 1;
     }
 }

@@ -24,6 +24,7 @@ struct DeviceOptions {
     std::vector<std::string> failPartitions;
     uint64_t bytesPerSecond = 0;         // 0: as fast as the link goes
     Hostility hostility = Hostility::None;
+    // Keep listening after a reboot or a dropped link, as a device that comes back.
     bool stayAfterReboot = false;
 
     static Result<DeviceOptions> parse(const std::vector<std::string>& arguments);
