@@ -6,7 +6,7 @@
 // FOLDER (default: a new folder in the current directory) is emptied afterwards.
 #include "download/EngineLibrary.h"
 #include "engine-sim/BayFolder.h"
-#include "engine-sim/PackageWriter.h"
+#include "engine-shared/PackageWriter.h"
 
 #include <QFile>
 
