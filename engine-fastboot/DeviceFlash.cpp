@@ -2,6 +2,7 @@
 
 #include "engine-fastboot/SparsePieces.h"
 #include "engine-shared/EngineCodes.h"
+#include "engine-shared/PackageItems.h"
 
 #include <cstdlib>
 #include <exception>
@@ -126,13 +127,8 @@ Result<std::vector<FlashItem>> DeviceFlash::plan()
         if (!package)
             return Plan::failure("Cannot write the package: " + package.error());
         m_package = *package;
-        for (const PackageEntry& entry : m_package->layout().entries) {
-            const std::string partition = format::partitionName(entry.partition);
-            if (m_job.options.writes(entry.partition))
-                items.push_back({entry.name, partition + ".img", m_package->contents(entry)});
-            else
-                m_report.say(InfoLine, "Skipping " + entry.name + ": the " + partition + " partition is not selected");
-        }
+        items = selectedPackageItems(*m_package, m_job.options,
+                                     [this](const std::string& why) { m_report.say(InfoLine, why); });
     }
     if (m_job.options.writeGpsImage && m_job.hasGpsImage) {
         Result<FlashSource::Bytes> gps = m_job.source->gpsImage(cancelled);

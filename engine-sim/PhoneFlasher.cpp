@@ -1,6 +1,7 @@
 #include "engine-sim/PhoneFlasher.h"
 
 #include "engine-shared/EngineCodes.h"
+#include "engine-shared/PackageItems.h"
 
 #include <exception>
 
@@ -93,13 +94,9 @@ Status PhoneFlasher::loadPackageItems(const std::stop_token& stop, std::vector<F
     if (!package)
         return failedToLoad("the package", package.error(), stop);
     m_package = *package;
-    for (const PackageEntry& entry : m_package->layout().entries) {
-        const std::string partition = format::partitionName(entry.partition);
-        if (m_job.options.writes(entry.partition))
-            items.push_back({entry.name, partition + ".img", m_package->contents(entry)});
-        else
-            say(InfoLine, "Skipping " + entry.name + ": the " + partition + " partition is not selected");
-    }
+    const auto skipped = [this](const std::string& why) { say(InfoLine, why); };
+    for (FlashItem& item : selectedPackageItems(*m_package, m_job.options, skipped))
+        items.push_back(std::move(item));
     return succeeded();
 }
 

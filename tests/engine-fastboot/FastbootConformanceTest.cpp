@@ -2,8 +2,8 @@
 // over TCP: what the client asks and sends, the device must take as a
 // bootloader does, and store byte for byte.
 #include "SimulatedDevice.h"
+#include "StationFixture.h"
 
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,15 +12,6 @@
 namespace {
 
 constexpr int kMaxDownload = 256 * 1024;
-
-QByteArray RandomBytes(qsizetype size, quint32 seed)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    for (char& byte : bytes)
-        byte = char(generator.generate());
-    return bytes;
-}
 
 } // namespace
 
@@ -92,7 +83,7 @@ void FastbootConformanceTest::rawImageIsStoredExactly()
 {
     QFETCH(qsizetype, size);
 
-    const QByteArray image = RandomBytes(size, quint32(size));
+    const QByteArray image = randomBytes(size, quint32(size));
     WriteWhole(path(QStringLiteral("boot.img")), image);
     const ClientRun run = client({QStringLiteral("flash"), QStringLiteral("boot"), path(QStringLiteral("boot.img"))});
     QVERIFY2(run.status == 0, qPrintable(run.output));
@@ -102,8 +93,8 @@ void FastbootConformanceTest::rawImageIsStoredExactly()
 void FastbootConformanceTest::sparseImageLargerThanADownloadIsStoredExactly()
 {
     // Runs of zeros, so img2simg makes more than raw chunks of it.
-    QByteArray raw = RandomBytes(300 * 1024, 1) + QByteArray(512 * 1024, '\0') + RandomBytes(400 * 1024, 2)
-                     + QByteArray(256 * 1024, '\0') + RandomBytes(64 * 1024, 3);
+    QByteArray raw = randomBytes(300 * 1024, 1) + QByteArray(512 * 1024, '\0') + randomBytes(400 * 1024, 2)
+                     + QByteArray(256 * 1024, '\0') + randomBytes(64 * 1024, 3);
     WriteWhole(path(QStringLiteral("system.raw")), raw);
     QVERIFY(RunTool(QStringLiteral("img2simg"), {path(QStringLiteral("system.raw")), path(QStringLiteral("system.simg"))}));
     QVERIFY(ReadWhole(path(QStringLiteral("system.simg"))).size() > kMaxDownload);
@@ -119,7 +110,7 @@ void FastbootConformanceTest::sparseImageLargerThanADownloadIsStoredExactly()
 
 void FastbootConformanceTest::eraseFillsThePartition()
 {
-    WriteWhole(path(QStringLiteral("cache.img")), RandomBytes(70000, 9));
+    WriteWhole(path(QStringLiteral("cache.img")), randomBytes(70000, 9));
     QCOMPARE(client({QStringLiteral("flash"), QStringLiteral("cache"), path(QStringLiteral("cache.img"))}).status, 0);
 
     const ClientRun run = client({QStringLiteral("erase"), QStringLiteral("cache")});

@@ -1,9 +1,9 @@
 #include "FastbootStation.h"
 
+#include "StationFixture.h"
 #include "engine-shared/PackageWriter.h"
 
 #include <QDir>
-#include <QRandomGenerator>
 
 using marlow::format::Partition;
 
@@ -27,11 +27,9 @@ void FastbootStation::writePackage()
         {"userdata.img", Partition::Userdata, 40 * 4096},
     };
     marlow::PackageWriter writer(kModel, kVersion);
-    QRandomGenerator generator(22);
+    quint32 seed = 22;
     for (const auto& part : parts) {
-        QByteArray bytes(part.size, Qt::Uninitialized);
-        for (char& byte : bytes)
-            byte = char(generator.generate());
+        const QByteArray bytes = randomBytes(part.size, seed++);
         m_images.insert(QString::fromStdString(marlow::format::partitionName(part.partition)), bytes);
         writer.addBytes(part.file, part.partition, std::vector<unsigned char>(bytes.begin(), bytes.end()));
     }
@@ -51,13 +49,13 @@ SimulatedDevice& FastbootStation::addDevice(int cell, const QStringList& options
     return *m_devices[cell];
 }
 
-void FastbootStation::writeStationFile(const QStringList& extraLines) const
+void FastbootStation::writeStationFileTo(const QString& path, const QStringList& extraLines) const
 {
     QStringList lines{QStringLiteral("# written by the test")};
     for (int cell = 0; cell < int(m_devices.size()); ++cell)
         if (m_devices[cell])
             lines.append(QStringLiteral("%1 %2").arg(cell).arg(m_devices[cell]->address()));
-    WriteWhole(stationFilePath(), (lines + extraLines).join(u'\n').toUtf8() + '\n');
+    WriteWhole(path, (lines + extraLines).join(u'\n').toUtf8() + '\n');
 }
 
 bool FastbootStation::holdsPackage(int cell) const

@@ -31,7 +31,8 @@ public:
     SimulatedDevice& device(int cell) const { return *m_devices[cell]; }
     static QString serialOf(int cell) { return QStringLiteral("SN%1FB").arg(cell); }
     // Writes the station file for the devices added, plus any extra lines.
-    void writeStationFile(const QStringList& extraLines = {}) const;
+    void writeStationFile(const QStringList& extraLines = {}) const { writeStationFileTo(stationFilePath(), extraLines); }
+    void writeStationFileTo(const QString& path, const QStringList& extraLines = {}) const;
     // Every partition of the package is on the device as it is in the package.
     bool holdsPackage(int cell) const;
 
