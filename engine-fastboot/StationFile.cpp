@@ -92,7 +92,7 @@ Result<StationFile> StationFile::load(const std::filesystem::path& path)
 {
     const Result<std::vector<unsigned char>> bytes = readWholeFile(path, [] { return false; });
     if (!bytes)
-        return Result<StationFile>::failure("cannot read the station file " + path.string() + ": " + bytes.error());
+        return Result<StationFile>::failure(bytes.error()); // "cannot open PATH"
     return parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path.filename().string());
 }
 

@@ -64,6 +64,8 @@ Status setOption(DeviceOptions& options, const std::string& name, const std::str
             options.dropAtByte = *count;
         else if (name == "--bytes-per-second")
             options.bytesPerSecond = *count;
+        else if (name == "--stall-ms" && *count <= 600000)
+            options.stallMs = *count;
         else
             return Status::failure("unknown option or value out of range: " + name + " " + value);
     }
@@ -95,7 +97,7 @@ const char* DeviceOptions::usage()
 {
     return "usage: fastboot_device --listen HOST:PORT --storage DIR [--product NAME] [--serial SN]\n"
            "                       [--max-download-size BYTES] [--drop-at BYTES] [--fail-partition NAME]...\n"
-           "                       [--bytes-per-second N] [--hostile oversized|malformed|info-flood|data-larger|silent]\n"
+           "                       [--bytes-per-second N] [--stall-ms N] [--hostile oversized|malformed|info-flood|data-larger|silent]\n"
            "                       [--stay]\n";
 }
 

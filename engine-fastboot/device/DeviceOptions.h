@@ -23,6 +23,7 @@ struct DeviceOptions {
     std::optional<uint64_t> dropAtByte;  // close the connection after this many bytes of data
     std::vector<std::string> failPartitions;
     uint64_t bytesPerSecond = 0;         // 0: as fast as the link goes
+    uint64_t stallMs = 0;                // every response is held back this long
     Hostility hostility = Hostility::None;
     // Keep listening after a reboot or a dropped link, as a device that comes back.
     bool stayAfterReboot = false;

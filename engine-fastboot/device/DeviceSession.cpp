@@ -50,6 +50,8 @@ DeviceSession::Outcome DeviceSession::run()
 
 bool DeviceSession::respond(const std::string& kind, const std::string& text)
 {
+    if (m_options.stallMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_options.stallMs));
     const std::string packet = (kind + text).substr(0, kMaxResponseBytes);
     return bool(m_transport.write({reinterpret_cast<const unsigned char*>(packet.data()), packet.size()}, kSendTimeout));
 }

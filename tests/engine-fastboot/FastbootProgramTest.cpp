@@ -69,10 +69,12 @@ void FastbootProgramTest::commandLineRunFlashesEveryCell()
     FastbootStation station;
     for (int cell = 0; cell < 8; ++cell) {
         QStringList options;
+        // The program closes a second after the first cell finishes: the wrong
+        // product answers slowly, so it is not far ahead of the sound cells.
         if (cell == mismatchedCell)
-            options = {QStringLiteral("--product"), QStringLiteral("WRONG7")};
+            options = {QStringLiteral("--product"), QStringLiteral("WRONG7"), QStringLiteral("--stall-ms"), QStringLiteral("200")};
         if (cell == failingCell)
-            options = {QStringLiteral("--fail-partition"), QStringLiteral("boot")};
+            options = {QStringLiteral("--fail-partition"), QStringLiteral("userdata")};
         station.addDevice(cell, options);
     }
     // The station file in the program's folder, where a station keeps it.
