@@ -6,7 +6,8 @@
 // FOLDER (default: a new folder in the current directory) is emptied afterwards.
 #include "download/EngineLibrary.h"
 #include "engine-sim/BayFolder.h"
-#include "engine-sim/PackageWriter.h"
+#include "engine-shared/PackageWriter.h"
+#include "bench/ImageBytes.h"
 
 #include <QFile>
 
@@ -68,19 +69,6 @@ void loadEngine(EngineLibrary& library)
     const fs::path path = fs::read_symlink("/proc/self/exe").parent_path() / "libMarlow.so";
     if (!library.open(QFile::decodeName(path.c_str())))
         fail(library.errorText().toStdString());
-}
-
-std::vector<unsigned char> imageBytes(std::size_t size, uint64_t seed)
-{
-    std::vector<unsigned char> bytes(size);
-    uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
-    for (std::size_t i = 0; i + 8 <= size; i += 8) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        std::memcpy(&bytes[i], &state, 8);
-    }
-    return bytes;
 }
 
 uint64_t writePackage(const fs::path& path, std::size_t mebibytes)

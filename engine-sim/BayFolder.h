@@ -1,6 +1,6 @@
 #pragma once
 #include "engine-sim/PhoneProfile.h"
-#include "engine-sim/Result.h"
+#include "engine-shared/Result.h"
 #include "engine-sim/StationProfile.h"
 
 #include <array>

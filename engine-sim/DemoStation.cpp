@@ -1,6 +1,6 @@
 #include "engine-sim/DemoStation.h"
 
-#include "engine-sim/PackageWriter.h"
+#include "engine-shared/PackageWriter.h"
 
 #include <fstream>
 #include <vector>

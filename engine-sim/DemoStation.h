@@ -1,6 +1,6 @@
 #pragma once
 #include "engine-sim/BayFolder.h"
-#include "engine-sim/Result.h"
+#include "engine-shared/Result.h"
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine-sim/DownloadSession.h"
 
-#include "engine-sim/EngineCodes.h"
+#include "engine-shared/EngineCodes.h"
 #include "engine-sim/PhoneFlasher.h"
 
 #include <chrono>

@@ -1,7 +1,8 @@
 #pragma once
 #include "engine-sim/BayFolder.h"
-#include "engine-sim/EngineSettings.h"
-#include "engine-sim/FlashSource.h"
+#include "engine-shared/EngineSession.h"
+#include "engine-shared/EngineSettings.h"
+#include "engine-shared/FlashSource.h"
 
 #include <array>
 #include <atomic>
@@ -16,17 +17,16 @@ namespace marlow {
 // Download mode: watches the bay, reports phones coming and going, and runs one
 // download thread per attached phone until stopped. Every thread it starts is
 // joined before run() returns.
-class DownloadSession {
+class DownloadSession final : public EngineSession {
 public:
     DownloadSession(EngineSettings settings, BayFolder bay, std::shared_ptr<PackageStore> packages);
-    ~DownloadSession();
+    ~DownloadSession() override;
     DownloadSession(const DownloadSession&) = delete;
     DownloadSession& operator=(const DownloadSession&) = delete;
 
-    void run();
-    // Safe from any thread, before or during run().
-    void stop();
-    std::stop_token stopToken() const { return m_stop.get_token(); }
+    void run() override;
+    void stop() override;
+    std::stop_token stopToken() const override { return m_stop.get_token(); }
 
 private:
     struct Slot {

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine-sim/Result.h"
+#include "engine-shared/Result.h"
 
 #include <filesystem>
 #include <optional>

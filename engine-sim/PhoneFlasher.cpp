@@ -1,15 +1,15 @@
 #include "engine-sim/PhoneFlasher.h"
 
-#include "engine-sim/EngineCodes.h"
+#include "engine-shared/EngineCodes.h"
+#include "engine-shared/PackageItems.h"
 
-#include <climits>
 #include <exception>
 
 namespace marlow {
 
 using format::Partition;
 
-PhoneFlasher::PhoneFlasher(PhoneJob job) : m_job(std::move(job)) {}
+PhoneFlasher::PhoneFlasher(PhoneJob job) : m_job(std::move(job)), m_report(m_job.reporter, m_job.cell) {}
 
 void PhoneFlasher::run(std::stop_token stop)
 {
@@ -94,13 +94,9 @@ Status PhoneFlasher::loadPackageItems(const std::stop_token& stop, std::vector<F
     if (!package)
         return failedToLoad("the package", package.error(), stop);
     m_package = *package;
-    for (const PackageEntry& entry : m_package->layout().entries) {
-        const std::string partition = format::partitionName(entry.partition);
-        if (partitionSelected(entry.partition))
-            items.push_back({entry.name, partition + ".img", m_package->contents(entry)});
-        else
-            say(InfoLine, "Skipping " + entry.name + ": the " + partition + " partition is not selected");
-    }
+    const auto skipped = [this](const std::string& why) { say(InfoLine, why); };
+    for (FlashItem& item : selectedPackageItems(*m_package, m_job.options, skipped))
+        items.push_back(std::move(item));
     return succeeded();
 }
 
@@ -120,16 +116,6 @@ Status PhoneFlasher::failedToLoad(const std::string& what, const std::string& re
         return Status::failure("Cannot write " + what + ": " + reason);
     return Status::failure(phonePresent() ? "Download stopped before writing " + what
                                           : "Device removed before writing " + what);
-}
-
-bool PhoneFlasher::partitionSelected(Partition partition) const
-{
-    switch (partition) {
-    case Partition::Lk: return m_job.options.writeLk;
-    case Partition::System: return m_job.options.writeSystem;
-    case Partition::Userdata: return m_job.options.writeUserdata;
-    default: return true;
-    }
 }
 
 Status PhoneFlasher::writeAll(const std::vector<FlashItem>& items, const std::stop_token& stop)
@@ -159,40 +145,19 @@ Status PhoneFlasher::writeAll(const std::vector<FlashItem>& items, const std::st
 
 void PhoneFlasher::reportProgress(uint64_t done, uint64_t total)
 {
-    if (total == 0)
-        return;
-    const int percent = int(done * 100 / total);
-    if (percent == m_lastPercent)
-        return;
-    m_lastPercent = percent;
-    // The record holds 32-bit numbers: large totals are counted in KiB, MiB, ...
-    int shift = 0;
-    while ((total >> shift) > uint64_t(INT32_MAX))
-        shift += 10;
-    m_job.reporter->progress(m_job.cell, int32_t(total >> shift), int32_t(done >> shift));
+    m_report.progress(done, total);
 }
 
 void PhoneFlasher::sendRecordLines() const
 {
     const Result<PackageLayout>& layout = m_job.source->layout();
-    const std::string model = layout ? layout->model : "";
-    const std::string version = layout ? layout->version : "";
-    const std::string serial = m_job.phone ? m_job.phone->serial : "";
-    say(RecordLine, "TYPE:TestResult");
-    say(RecordLine, "Project=" + model + "_" + version);
-    say(MarkerLine, version);
-    say(RecordLine, "TestStation=" + m_job.station.station);
-    say(RecordLine, "SN=" + serial);
-    say(RecordLine, "Operator=" + m_job.station.operatorName);
+    m_report.recordLines({layout ? layout->model : "", layout ? layout->version : "", m_job.station.station,
+                          m_job.phone ? m_job.phone->serial : "", m_job.station.operatorName});
 }
 
 int PhoneFlasher::fileKind() const
 {
-    if (m_job.options.writePackage && !m_job.options.writeGpsImage)
-        return PackageFiles;
-    if (m_job.options.writeGpsImage && !m_job.options.writePackage)
-        return GpsFiles;
-    return AllFiles;
+    return m_job.options.fileKind();
 }
 
 bool PhoneFlasher::phonePresent() const
@@ -202,7 +167,7 @@ bool PhoneFlasher::phonePresent() const
 
 void PhoneFlasher::say(int kind, const std::string& text) const
 {
-    m_job.reporter->message(m_job.cell, kind, text);
+    m_report.say(kind, text);
 }
 
 } // namespace marlow

@@ -1,5 +1,6 @@
 #pragma once
-#include "engine-sim/FlashSource.h"
+#include "engine-shared/CellReport.h"
+#include "engine-shared/FlashSource.h"
 #include "engine-sim/PhoneJob.h"
 #include "engine-sim/StorageWriter.h"
 
@@ -24,7 +25,6 @@ private:
     Result<std::vector<FlashItem>> plan(const std::stop_token& stop);
     Status loadPackageItems(const std::stop_token& stop, std::vector<FlashItem>& items);
     Status loadGpsItem(const std::stop_token& stop, std::vector<FlashItem>& items);
-    bool partitionSelected(format::Partition partition) const;
     Status writeAll(const std::vector<FlashItem>& items, const std::stop_token& stop);
     Status failedToLoad(const std::string& what, const std::string& reason, const std::stop_token& stop) const;
     void reportProgress(uint64_t done, uint64_t total);
@@ -36,7 +36,7 @@ private:
     PhoneJob m_job;
     std::shared_ptr<const PackageImage> m_package;
     FlashSource::Bytes m_gpsImage;
-    int m_lastPercent = -1;
+    CellReport m_report;
 };
 
 } // namespace marlow

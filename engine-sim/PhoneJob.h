@@ -1,8 +1,8 @@
 #pragma once
 #include "engine-sim/BayFolder.h"
-#include "engine-sim/FlashOptions.h"
-#include "engine-sim/FlashSource.h"
-#include "engine-sim/Reporter.h"
+#include "engine-shared/FlashOptions.h"
+#include "engine-shared/FlashSource.h"
+#include "engine-shared/Reporter.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "engine-sim/PhoneProfile.h"
 
-#include "engine-sim/Crc32.h"
+#include "engine-shared/Crc32.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine-sim/IniFile.h"
-#include "engine-sim/Result.h"
+#include "engine-shared/Result.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
-#include "engine-sim/FileHandle.h"
-#include "engine-sim/FlashItem.h"
-#include "engine-sim/Result.h"
+#include "engine-shared/FileHandle.h"
+#include "engine-shared/FlashItem.h"
+#include "engine-shared/Result.h"
 
 #include <chrono>
 #include <cstdint>

@@ -12,7 +12,7 @@ set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
 core_order=(common regex config download records)
-project_folders=" platform common regex config download records widgets views app engine-sim resources tests bench fuzz "
+project_folders=" platform common regex config download records widgets views app engine-shared engine-sim engine-fastboot resources tests bench fuzz "
 
 qt_widgets_dir=$(find /usr/include -maxdepth 3 -type d -path '*qt6/QtWidgets' -print -quit)
 [ -n "$qt_widgets_dir" ] || { echo "check-layers: QtWidgets headers not found" >&2; exit 2; }

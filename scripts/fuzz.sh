@@ -11,7 +11,8 @@ dir=build-fuzz
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARV_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${cache_options[@]}" >/dev/null
-targets=(fuzz_package_header fuzz_regex fuzz_gif_parser fuzz_resource_section fuzz_option_text fuzz_xml_document)
+targets=(fuzz_package_header fuzz_regex fuzz_gif_parser fuzz_resource_section fuzz_option_text fuzz_xml_document
+    fuzz_fastboot_response)
 cmake --build "$dir" --parallel "$(nproc)" --target "${targets[@]}" Sorrel
 
 seeds_for() {
@@ -19,6 +20,7 @@ seeds_for() {
     fuzz_gif_parser) echo tests/widgets/fixtures/*.gif ;;
     fuzz_resource_section) echo "$dir"/bin/libSorrel.so ;;
     fuzz_xml_document) echo resources/*.XML config/UserConfig/UserConfig.xml ;;
+    fuzz_fastboot_response) echo tests/engine-fastboot/fixtures/*.response ;;
     *) echo "" ;;
     esac
 }

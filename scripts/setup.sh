@@ -11,6 +11,8 @@ packages=(
     fonts-wqy-microhei
     qt6-translations-l10n
     clang libclang-rt-14-dev
+    libusb-1.0-0-dev android-libsparse-dev
+    fastboot android-sdk-libsparse-utils
 )
 
 missing=()

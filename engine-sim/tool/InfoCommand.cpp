@@ -1,4 +1,4 @@
-#include "engine-sim/PackageReader.h"
+#include "engine-shared/PackageReader.h"
 #include "engine-sim/tool/ToolArguments.h"
 #include "engine-sim/tool/ToolCommands.h"
 

@@ -1,4 +1,4 @@
-#include "engine-sim/PackageWriter.h"
+#include "engine-shared/PackageWriter.h"
 #include "engine-sim/tool/ToolArguments.h"
 #include "engine-sim/tool/ToolCommands.h"
 

@@ -1,4 +1,4 @@
-#include "engine-sim/PackageVerifier.h"
+#include "engine-shared/PackageVerifier.h"
 #include "engine-sim/tool/ToolArguments.h"
 #include "engine-sim/tool/ToolCommands.h"
 

@@ -2,6 +2,7 @@
 // its own, against the engine stand-in and a bay of virtual phones, offscreen.
 #include "config/UserConfig.h"
 #include "config/XMLConfig.h"
+#include "tests/support/CopyInto.h"
 #include "tests/support/FilesUnder.h"
 
 #include <QDir>
@@ -22,14 +23,6 @@
 namespace {
 
 const QString kBuildFolder = QStringLiteral(ZARV_PROGRAM_DIR);
-
-void CopyInto(const QString& source, const QString& target)
-{
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    if (!QFile::copy(source, target))
-        qFatal("cannot copy %s to %s", qPrintable(source), qPrintable(target));
-    QFile::setPermissions(target, QFile::permissions(source));
-}
 
 QByteArray ReadFile(const QString& path)
 {

@@ -3,7 +3,7 @@
 #include "EngineHarness.h"
 #include "StationFixture.h"
 
-#include "engine-sim/PackageReader.h"
+#include "engine-shared/PackageReader.h"
 
 #include <QDir>
 #include <QFile>

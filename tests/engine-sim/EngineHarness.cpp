@@ -96,13 +96,15 @@ bool isFinalState(const EngineEvent& event)
     return event.type == EngineEvent::State && (event.state == 2 || event.state == 3);
 }
 
-EngineHarness::EngineHarness()
+EngineHarness::EngineHarness() : EngineHarness(QStringLiteral(ZARV_PROGRAM_DIR "libMarlow.so")) {}
+
+EngineHarness::EngineHarness(const QString& library)
 {
     {
         std::lock_guard lock(collector().mutex);
         collector().events.clear();
     }
-    if (!m_library.open(QStringLiteral(ZARV_PROGRAM_DIR "libMarlow.so"), EngineLibrary::Mapping::UnmappedOnClose))
+    if (!m_library.open(library, EngineLibrary::Mapping::UnmappedOnClose))
         return;
     m_params.role = 3;
     m_params.ready = 1;

@@ -19,6 +19,8 @@
 class EngineHarness {
 public:
     EngineHarness();
+    // Another engine library than the stand-in beside the program.
+    explicit EngineHarness(const QString& library);
     ~EngineHarness();
     EngineHarness(const EngineHarness&) = delete;
     EngineHarness& operator=(const EngineHarness&) = delete;

@@ -1,13 +1,13 @@
 // The package format, phone.ini and the text conversions of the engine stand-in,
 // without loading the engine.
 #include "download/PackageHeader.h"
-#include "engine-sim/ByteOrder.h"
-#include "engine-sim/Crc32.h"
+#include "engine-shared/ByteOrder.h"
+#include "engine-shared/Crc32.h"
 #include "engine-sim/IniFile.h"
-#include "engine-sim/PackageReader.h"
-#include "engine-sim/PackageWriter.h"
+#include "engine-shared/PackageReader.h"
+#include "engine-shared/PackageWriter.h"
 #include "engine-sim/PhoneProfile.h"
-#include "engine-sim/TextCodec.h"
+#include "engine-shared/TextCodec.h"
 
 #include "StationFixture.h"
 

@@ -1,6 +1,6 @@
 #include "StationFixture.h"
 
-#include "engine-sim/PackageWriter.h"
+#include "engine-shared/PackageWriter.h"
 
 #include <QDir>
 #include <QFile>
