@@ -1,4 +1,5 @@
 #pragma once
+#include "app/StationServices.h"
 #include "app/WindowServices.h"
 #include "platform/ScopedOverride.h"
 #include "platform/SingleInstanceLock.h"
@@ -38,6 +39,7 @@ public:
 private:
     QString m_commandLine;
     WindowServices m_services;
+    StationServices m_station;
     std::optional<SingleInstanceLock> m_instanceLock;
     std::optional<ScopedOverride<bool>> m_commandLineMode;
     QPointer<CLoginWnd> m_login;

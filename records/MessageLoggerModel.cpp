@@ -4,6 +4,7 @@
 #include "platform/ProgramDirectory.h"
 #include "records/CellPageListener.h"
 #include "records/ScreenDumpWriter.h"
+#include "records/StationRecorder.h"
 #include "records/TestRecordWriter.h"
 
 
@@ -134,6 +135,9 @@ void MessageLoggerModel::WriteRecords(int cell, const QString& modelName, bool p
     const std::optional<QString> dump = ScreenDumpWriter(m_dumpRoot).write(state.page, modelName, cell, passed);
     if (dump && m_log)
         m_log(QStringLiteral("The download screen dump has been saved at: ") + *dump, MessageInformation);
+    std::optional<QString> folder;
     if (m_recordSwitch)
-        TestRecordWriter({cell, modelName, m_station, state.serialNumber, m_packageVersion, state.recordLines}).write();
+        folder = TestRecordWriter({cell, modelName, m_station, state.serialNumber, m_packageVersion, state.recordLines}).write();
+    StationRecorder::recordCell({cell, modelName, passed, state.page, state.recordLines, state.serialNumber,
+                                 m_stationSeen ? m_station : QString(), m_packageVersion, dump, folder});
 }

@@ -10,6 +10,9 @@ packages=(
     zlib1g-dev
     fonts-wqy-microhei
     clang libclang-rt-14-dev
+    libqt6sql6-sqlite libqt6sql6-psql
+    qt6-charts-dev libqt6opengl6-dev
+    postgresql
 )
 
 missing=()
