@@ -1,9 +1,9 @@
-// zarv_records summary [--since TIME] [--json] [--all-stations]
+// zarv_records summary [--since TIME] [--json]
 // zarv_records find SERIAL [--json]
 // zarv_records export --csv FILE [--since TIME]
 //
-// Answers questions about the phones this station (or, with --all-stations, the
-// whole line) has finished, from its station database: ZARV_RECORDS_DB, else
+// Answers questions about the phones this station has finished, from its station
+// database: ZARV_RECORDS_DB, else
 // Records/station.sqlite beside the program. Exit status 0, or 2 with the reason
 // on standard error.
 #include "records/RecordsCommand.h"

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kUsage = QStringLiteral("usage: zarv_records summary [--since TIME] [--json] [--all-stations]\n"
+const QString kUsage = QStringLiteral("usage: zarv_records summary [--since TIME] [--json]\n"
                                       "       zarv_records find SERIAL [--json]\n"
                                       "       zarv_records export --csv FILE [--since TIME]");
 
@@ -62,8 +62,6 @@ std::optional<RecordsCommand::Options> RecordsCommand::parse()
         const QString argument = rest.takeFirst();
         if (argument == u"--json") {
             options.json = true;
-        } else if (argument == u"--all-stations") {
-            options.allStations = true;
         } else if (argument == u"--since" || argument == u"--csv") {
             if (rest.isEmpty())
                 return std::nullopt;
@@ -83,8 +81,8 @@ std::optional<RecordsCommand::Options> RecordsCommand::parse()
         }
     }
     const bool known = (options.command == u"summary" && positional.isEmpty())
-        || (options.command == u"find" && positional.size() == 1 && !options.allStations)
-        || (options.command == u"export" && positional.isEmpty() && !options.csvFile.isEmpty() && !options.allStations);
+        || (options.command == u"find" && positional.size() == 1)
+        || (options.command == u"export" && positional.isEmpty() && !options.csvFile.isEmpty());
     if (!known)
         return std::nullopt;
     options.serial = positional.value(0);
@@ -96,7 +94,7 @@ int RecordsCommand::run()
     const std::optional<Options> options = parse();
     if (!options)
         return fail(QStringLiteral("bad arguments: %1\n%2").arg(m_arguments.join(u' '), kUsage));
-    return options->allStations ? onServer(*options) : onLocalFile(*options);
+    return onLocalFile(*options);
 }
 
 int RecordsCommand::onLocalFile(const Options& options)
@@ -182,8 +180,3 @@ int RecordsCommand::exportCsv(const Options& options, QSqlDatabase& database)
     return 0;
 }
 
-int RecordsCommand::onServer(const Options& options)
-{
-    (void)options;
-    return fail(QStringLiteral("no server of the line is named (ZARV_RECORDS_URL)"));
-}

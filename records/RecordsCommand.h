@@ -9,7 +9,7 @@ class QSqlDatabase;
 class QTextStream;
 
 // The records tool's commands on a station database:
-//   summary [--since TIME] [--json] [--all-stations]
+//   summary [--since TIME] [--json]
 //   find SERIAL [--json]
 //   export --csv FILE [--since TIME]
 // TIME is "today" or ISO 8601 (a date, or a date and time; local unless it names
@@ -31,7 +31,6 @@ private:
         QString csvFile;
         std::int64_t since = 0;
         bool json = false;
-        bool allStations = false;
     };
 
     std::optional<Options> parse();
@@ -41,7 +40,6 @@ private:
     int find(const Options& options, QSqlDatabase& database);
     int exportCsv(const Options& options, QSqlDatabase& database);
     int onLocalFile(const Options& options);
-    int onServer(const Options& options);
 
     QStringList m_arguments;
     QTextStream& m_out;
