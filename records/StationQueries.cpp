@@ -52,11 +52,17 @@ std::optional<StationSummary> StationQueries::summary(std::int64_t since)
     return summary;
 }
 
-std::optional<QList<HourCounts>> StationQueries::hourly(std::int64_t start, int hours)
+QList<HourCounts> StationQueries::emptyHours(std::int64_t start, int hours)
 {
     QList<HourCounts> counts;
     for (int hour = 0; hour < hours; ++hour)
         counts.append({start + hour * kHourSeconds, 0, 0});
+    return counts;
+}
+
+std::optional<QList<HourCounts>> StationQueries::hourly(std::int64_t start, int hours)
+{
+    QList<HourCounts> counts = emptyHours(start, hours);
     QSqlQuery query(m_database);
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT (finished_at - ?) / 3600 AS hour,"

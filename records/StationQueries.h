@@ -21,6 +21,8 @@ public:
 
     // Runs that finished at or after since (seconds since the epoch).
     std::optional<StationSummary> summary(std::int64_t since);
+    // The hours from start on with no runs in them.
+    static QList<HourCounts> emptyHours(std::int64_t start, int hours);
     // hours whole hours from start on, every hour present, oldest first.
     std::optional<QList<HourCounts>> hourly(std::int64_t start, int hours);
     // A unit's runs, newest first.
