@@ -1,5 +1,6 @@
 #include "records/RecordsCommand.h"
 
+#include "records/LineServer.h"
 #include "records/RunFormat.h"
 #include "records/StationDatabase.h"
 #include "records/StationQueries.h"
@@ -12,9 +13,9 @@
 
 namespace {
 
-const QString kUsage = QStringLiteral("usage: zarv_records summary [--since TIME] [--json]\n"
-                                      "       zarv_records find SERIAL [--json]\n"
-                                      "       zarv_records export --csv FILE [--since TIME]");
+const QString kUsage = QStringLiteral("usage: zarv_records summary [--since TIME] [--json] [--all-stations]\n"
+                                      "       zarv_records find SERIAL [--json] [--all-stations]\n"
+                                      "       zarv_records export --csv FILE [--since TIME] [--all-stations]");
 
 QString percent(double share)
 {
@@ -62,6 +63,8 @@ std::optional<RecordsCommand::Options> RecordsCommand::parse()
         const QString argument = rest.takeFirst();
         if (argument == u"--json") {
             options.json = true;
+        } else if (argument == u"--all-stations") {
+            options.allStations = true;
         } else if (argument == u"--since" || argument == u"--csv") {
             if (rest.isEmpty())
                 return std::nullopt;
@@ -94,7 +97,7 @@ int RecordsCommand::run()
     const std::optional<Options> options = parse();
     if (!options)
         return fail(QStringLiteral("bad arguments: %1\n%2").arg(m_arguments.join(u' '), kUsage));
-    return onLocalFile(*options);
+    return options->allStations ? onServer(*options) : onLocalFile(*options);
 }
 
 int RecordsCommand::onLocalFile(const Options& options)
@@ -103,6 +106,17 @@ int RecordsCommand::onLocalFile(const Options& options)
     if (const std::optional<QString> error = database.open(StationDatabase::Access::Read))
         return fail(QStringLiteral("cannot read the station database %1: %2").arg(database.path(), *error));
     return dispatch(options, database.connection());
+}
+
+int RecordsCommand::onServer(const Options& options)
+{
+    const QString url = LineServer::configuredUrl();
+    if (url.isEmpty())
+        return fail(QStringLiteral("no server of the line is named: set ZARV_RECORDS_URL or RECORDS_URL in UserConfig.xml"));
+    LineServer server(url);
+    if (const std::optional<QString> error = server.open())
+        return fail(QStringLiteral("cannot read the line's server %1: %2").arg(server.displayUrl(), *error));
+    return dispatch(options, server.connection());
 }
 
 int RecordsCommand::dispatch(const Options& options, QSqlDatabase& database)

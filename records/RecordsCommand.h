@@ -8,7 +8,8 @@
 class QSqlDatabase;
 class QTextStream;
 
-// The records tool's commands on a station database:
+// The records tool's commands on a station database, or with --all-stations on
+// the line's server (LineServer::configuredUrl()):
 //   summary [--since TIME] [--json]
 //   find SERIAL [--json]
 //   export --csv FILE [--since TIME]
@@ -31,6 +32,7 @@ private:
         QString csvFile;
         std::int64_t since = 0;
         bool json = false;
+        bool allStations = false;
     };
 
     std::optional<Options> parse();
@@ -40,6 +42,7 @@ private:
     int find(const Options& options, QSqlDatabase& database);
     int exportCsv(const Options& options, QSqlDatabase& database);
     int onLocalFile(const Options& options);
+    int onServer(const Options& options);
 
     QStringList m_arguments;
     QTextStream& m_out;
