@@ -9,10 +9,18 @@
 #include <QUrlQuery>
 #include <QUuid>
 
+#include <utility>
+
 namespace {
 
-// A server that does not answer is given up on after this long; the rows wait.
-const QString kConnectTimeout = QStringLiteral("connect_timeout=5");
+// A server that does not answer, or stops answering in the middle of a batch, is
+// given up on after this long; the rows wait. The forwarder's thread is never held
+// longer, so closing the program does not hang on a dead server.
+const std::pair<QString, QString> kDefaultOptions[] = {
+    {QStringLiteral("connect_timeout"), QStringLiteral("5")},
+    {QStringLiteral("tcp_user_timeout"), QStringLiteral("10000")},
+    {QStringLiteral("keepalives_idle"), QStringLiteral("10")},
+};
 
 const QStringList kCreateTable = {
     // Stations that start together must not both create the table.
@@ -96,11 +104,14 @@ std::optional<QString> LineServer::configure()
     m_database.setUserName(url.userName());
     m_database.setPassword(url.password());
     m_database.setDatabaseName(url.path().mid(1));
+    const QUrlQuery query(url);
     QStringList options;
-    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
         options << key + u'=' + value;
-    if (!QUrlQuery(url).hasQueryItem(QStringLiteral("connect_timeout")))
-        options << kConnectTimeout;
+    for (const auto& [key, value] : kDefaultOptions) {
+        if (!query.hasQueryItem(key))
+            options << key + u'=' + value;
+    }
     m_database.setConnectOptions(options.join(u';'));
     return std::nullopt;
 }
