@@ -1,4 +1,5 @@
 #pragma once
+#include "app/StationServices.h"
 #include "app/WindowServices.h"
 #include "platform/ScopedOverride.h"
 #include "platform/SingleInstanceLock.h"
@@ -49,6 +50,7 @@ private:
     QString m_commandLine;
     Screen m_screen;
     WindowServices m_services;
+    StationServices m_station;
     std::optional<SingleInstanceLock> m_instanceLock;
     std::optional<ScopedOverride<bool>> m_commandLineMode;
     QPointer<CLoginWnd> m_login;

@@ -4,6 +4,7 @@
 #include "platform/ProgramDirectory.h"
 #include "records/CellPageListener.h"
 #include "records/ScreenDumpWriter.h"
+#include "records/StationRecorder.h"
 #include "records/TestRecordWriter.h"
 
 
@@ -134,13 +135,20 @@ bool MessageLoggerModel::WriteRecords(int cell, const QString& modelName, bool p
     const std::optional<QString> dump = ScreenDumpWriter(m_dumpRoot).write(state.page, modelName, cell, passed);
     if (dump)
         log(QStringLiteral("The download screen dump has been saved at: ") + *dump, MessageInformation);
-    if (!m_recordSwitch)
-        return dump.has_value();
+    const std::optional<QString> folder = m_recordSwitch ? WriteTestRecord(cell, modelName) : std::nullopt;
+    StationRecorder::recordCell({cell, modelName, passed, state.page, state.recordLines, state.serialNumber,
+                                 m_stationSeen ? m_station : QString(), m_packageVersion, dump, folder});
+    return dump && (folder || !m_recordSwitch);
+}
+
+std::optional<QString> MessageLoggerModel::WriteTestRecord(int cell, const QString& modelName) const
+{
+    const Cell& state = m_cells[cell];
     const Outcome<QString> record =
         TestRecordWriter({cell, modelName, m_station, state.serialNumber, m_packageVersion, state.recordLines}).write();
     if (!record)
         log(QStringLiteral("Test record of cell %1 could not be written: %2").arg(cell).arg(record.error), MessageError);
-    return dump && record;
+    return record.value;
 }
 
 void MessageLoggerModel::log(const QString& text, MessageLevel level) const

@@ -63,6 +63,8 @@ private:
     void noteStation(const QString& text);
     void showLine(int cell, const QString& text, RgbColour colour);
     void log(const QString& text, MessageLevel level) const;
+    // The record's folder, or nothing after saying why it could not be written.
+    std::optional<QString> WriteTestRecord(int cell, const QString& modelName) const;
 
     std::array<Cell, kCellCount> m_cells;
     int m_currentPage = 0;

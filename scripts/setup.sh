@@ -13,6 +13,9 @@ packages=(
     clang libclang-rt-14-dev
     libusb-1.0-0-dev android-libsparse-dev
     fastboot android-sdk-libsparse-utils
+    libqt6sql6-sqlite libqt6sql6-psql
+    qt6-charts-dev libqt6opengl6-dev
+    postgresql
 )
 
 missing=()

@@ -2,7 +2,9 @@
 
 #include "common/ProcessGlobals.h"
 #include "views/config/CommonSettingDlg.h"
+#include "records/StationRecorder.h"
 #include "views/records/MessageLoggerDlg.h"
+#include "views/records/StationDlg.h"
 #include "widgets/ControlName.h"
 #include "widgets/ImageList.h"
 #include "widgets/ResourceImage.h"
@@ -24,13 +26,15 @@ CDownloadSettingsView::~CDownloadSettingsView()
 {
     delete m_commonPage;
     delete m_loggerPage;
+    delete m_stationPage;
 }
 
 CDownloadSettingsView::Texts CDownloadSettingsView::TextsForLanguage()
 {
     if (g_nLanguage == 1)
-        return {QStringLiteral("Common Settings"), QStringLiteral("Message Logger"), QStringLiteral("Arial"), -12};
-    return {QStringLiteral("通用信息"), QStringLiteral("下载消息记录"), QStringLiteral("微软雅黑"), -13};
+        return {QStringLiteral("Common Settings"), QStringLiteral("Message Logger"), QStringLiteral("Station"),
+                QStringLiteral("Arial"), -12};
+    return {QStringLiteral("通用信息"), QStringLiteral("下载消息记录"), QStringLiteral("工位统计"), QStringLiteral("微软雅黑"), -13};
 }
 
 bool CDownloadSettingsView::Create(QWidget* parent)
@@ -38,7 +42,7 @@ bool CDownloadSettingsView::Create(QWidget* parent)
     if (parent)
         setParent(parent);
     const Texts texts = TextsForLanguage();
-    setAccessibleName(texts.commonTitle + u'/' + texts.loggerTitle);
+    setAccessibleName(texts.commonTitle + u'/' + texts.loggerTitle + u'/' + texts.stationTitle);
     m_tabs = new TabStrip;
     if (!m_tabs->Create(this, true, QRect(), kTabStripId))
         return false;
@@ -69,6 +73,10 @@ void CDownloadSettingsView::CreatePages(const Texts& texts)
     }
     m_commonTab = m_tabs->AddTab(m_commonPage->parentWidget() ? m_commonPage.data() : nullptr, texts.commonTitle, 0);
     m_loggerTab = m_tabs->AddTab(m_loggerPage->parentWidget() ? m_loggerPage.data() : nullptr, texts.loggerTitle, 1);
+    m_stationPage = new CStationDlg(StationRecorder::slot().get());
+    m_stationPage->setObjectName(QStringLiteral("stationPage"));
+    m_stationPage->Create(m_tabs);
+    m_stationTab = m_tabs->AddTab(m_stationPage, texts.stationTitle, -1);
 }
 
 CCommonSettingDlg* CDownloadSettingsView::GetCommonSettingPage() const
@@ -79,6 +87,11 @@ CCommonSettingDlg* CDownloadSettingsView::GetCommonSettingPage() const
 CMessageLoggerDlg* CDownloadSettingsView::GetMessageLoggerPage() const
 {
     return m_loggerPage;
+}
+
+CStationDlg* CDownloadSettingsView::GetStationPage() const
+{
+    return m_stationPage;
 }
 
 void CDownloadSettingsView::SelectPage(int index)

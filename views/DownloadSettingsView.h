@@ -10,10 +10,11 @@
 
 class CCommonSettingDlg;
 class CMessageLoggerDlg;
+class CStationDlg;
 
 // The lower right-hand view of the download screen: a tab strip in the system's
-// bar style with the common settings page and the message logger page, which the
-// view owns. The controller asks it for a page when a cell button is clicked.
+// bar style with the common settings page, the message logger page and the
+// station's figures, which the view owns. The controller asks it for a page when a cell button is clicked.
 class CDownloadSettingsView : public QWidget, public ISettingsView, public TabCtrlNotify {
     Q_OBJECT
 
@@ -35,9 +36,11 @@ public:
 
     CCommonSettingDlg* GetCommonSettingPage() const;
     CMessageLoggerDlg* GetMessageLoggerPage() const;
+    CStationDlg* GetStationPage() const;
     TabStrip* GetTabStrip() const { return m_tabs; }
     TabItem* GetCommonSettingTab() const { return m_commonTab; }
     TabItem* GetMessageLoggerTab() const { return m_loggerTab; }
+    TabItem* GetStationTab() const { return m_stationTab; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -46,6 +49,7 @@ private:
     struct Texts {
         QString commonTitle;
         QString loggerTitle;
+        QString stationTitle;
         QString fontFace;
         int fontHeight;
     };
@@ -57,6 +61,8 @@ private:
     CCustomFont m_tabFont;
     QPointer<CCommonSettingDlg> m_commonPage;
     QPointer<CMessageLoggerDlg> m_loggerPage;
+    QPointer<CStationDlg> m_stationPage;
     TabItem* m_commonTab = nullptr;
     TabItem* m_loggerTab = nullptr;
+    TabItem* m_stationTab = nullptr;
 };

@@ -130,12 +130,12 @@ void SettingsViewTest::textsByLanguageAtCreation_data()
     QTest::addColumn<QString>("role");
     QTest::addColumn<QString>("cellPage");
 
-    QTest::newRow("English") << 1 << QStringList{"Common Settings", "Message Logger"} << "Arial" << 12
+    QTest::newRow("English") << 1 << QStringList{"Common Settings", "Message Logger", "Station"} << "Arial" << 12
                              << QStringList{"Item", "Value"}
                              << QStringList{"User:", "Download Device:", "VKB File Path:", "Resource File Path:",
                                     "ZARV Software Version:"}
                              << "Developer" << "CELL0 messages";
-    QTest::newRow("Chinese") << 0 << QStringList{"通用信息", "下载消息记录"} << "微软雅黑" << 13
+    QTest::newRow("Chinese") << 0 << QStringList{"通用信息", "下载消息记录", "工位统计"} << "微软雅黑" << 13
                              << QStringList{"名称", "值"}
                              << QStringList{"用户:", "下载设备:", "VKB文件路径:", "资源文件路径:", "ZARV软件版本:"}
                              << "研发" << "CELL0 消息";

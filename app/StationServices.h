@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/ScopedOverride.h"
+#include "records/RecordsForwarding.h"
+#include "records/StationRecorder.h"
+
+#include <memory>
+
+// The station database for as long as the program runs: the recorder that keeps
+// each finished phone, installed for the message logger, and, when a server of
+// the line is named, the forwarding of the rows to it. Their warnings go to the
+// general message list.
+class StationServices {
+public:
+    StationServices();
+    ~StationServices();
+
+    StationServices(const StationServices&) = delete;
+    StationServices& operator=(const StationServices&) = delete;
+
+    StationRecorder& Recorder() { return m_recorder; }
+
+private:
+    void StartForwarding();
+
+    StationRecorder m_recorder;
+    ScopedOverride<StationRecorder*> m_recorderInstalled;
+    std::unique_ptr<RecordsForwarding> m_forwarding;
+};
