@@ -117,7 +117,10 @@ void DownloadController::LogMessage(const QString& text, MessageLevel level)
 
 void DownloadController::WriteCellRecords(int cell, bool passed)
 {
-    if (IsCell(cell) && !m_relays.WriteCellRecords(cell, m_session.modelName(), passed))
+    if (!IsCell(cell))
+        return;
+    const CellResult result = passed ? ResultPassed : m_workers.stopAsked() ? ResultCutOff : ResultFailed;
+    if (!m_relays.WriteCellRecords(cell, m_session.modelName(), result))
         m_recordsLost = true;
 }
 

@@ -26,6 +26,8 @@ public:
     // A Stop still waiting for its second reaches the engine now.
     void StopNowIfWaiting();
     bool stopPending() const { return m_leaving == Leaving::Waiting; }
+    // Since the last start of download mode.
+    bool stopAsked() const { return m_leaving != Leaving::NotAsked; }
 
 private:
     void ReportWorkerNotStarted();

@@ -75,11 +75,11 @@ void WindowRelays::CellMessage(int cell, const QString& text, LineColour colourT
         pages->AppendCellMessage(cell, text, lineColourRgb(colourType));
 }
 
-bool WindowRelays::WriteCellRecords(int cell, const QString& modelName, bool passed)
+bool WindowRelays::WriteCellRecords(int cell, const QString& modelName, CellResult result)
 {
     NamedLockGuard guard(m_mutex);
     ICellPages* pages = bound(&WindowPanes::cellPages);
-    return !pages || pages->WriteRecords(cell, modelName, passed);
+    return !pages || pages->WriteRecords(cell, modelName, result);
 }
 
 void WindowRelays::ClearCell(int cell)

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/CellResult.h"
 #include "common/CellStatus.h"
 #include "common/LineColour.h"
 #include "common/MessageLevel.h"
@@ -34,7 +35,7 @@ public:
     // The message logger page and the settings view.
     void CellMessage(int cell, const QString& text, LineColour colourType);
     // False when the pages could not write every record file.
-    bool WriteCellRecords(int cell, const QString& modelName, bool passed);
+    bool WriteCellRecords(int cell, const QString& modelName, CellResult result);
     void ClearCell(int cell);
     void ShowCellPage(int cell);
 

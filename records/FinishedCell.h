@@ -1,4 +1,5 @@
 #pragma once
+#include "common/CellResult.h"
 #include "records/CellPageDocument.h"
 
 #include <QString>
@@ -11,7 +12,7 @@
 struct FinishedCell {
     int cell;
     QString modelName;
-    bool passed;
+    CellResult result;
     const CellPageDocument& page;
     const QStringList& recordLines;
     QString serialNumber;

@@ -25,6 +25,15 @@ QString roleName(int role)
     }
 }
 
+RunResult RunResultOf(CellResult result)
+{
+    switch (result) {
+    case ResultPassed: return RunResult::Passed;
+    case ResultCutOff: return RunResult::CutOff;
+    default: return RunResult::Failed;
+    }
+}
+
 QString packagePath()
 {
     CXMLConfig config;
@@ -112,8 +121,8 @@ FinishedRun FinishedRunBuilder::build() const
     run.finishedAt = recordTime(QStringLiteral("FinishTime"), now);
     run.startedAt = recordTime(QStringLiteral("StartTime"), run.finishedAt);
     run.secondsSpent = recordValue(QStringLiteral("SpendTime")).value_or(QString()).toLongLong() / 1000;
-    run.result = m_cell.passed ? RunResult::Passed : RunResult::Failed;
-    if (!m_cell.passed)
+    run.result = RunResultOf(m_cell.result);
+    if (m_cell.result != ResultPassed)
         run.failureText = failureText();
     run.dumpPath = m_cell.dumpPath.value_or(QString());
     run.recordFolder = m_cell.recordFolder.value_or(QString());

@@ -127,16 +127,16 @@ void MessageLoggerModel::ClearCellPage(int cell)
         m_listener->pageCleared(cell);
 }
 
-bool MessageLoggerModel::WriteRecords(int cell, const QString& modelName, bool passed)
+bool MessageLoggerModel::WriteRecords(int cell, const QString& modelName, CellResult result)
 {
     if (!IsCell(cell))
         return true;
     const Cell& state = m_cells[cell];
-    const std::optional<QString> dump = ScreenDumpWriter(m_dumpRoot).write(state.page, modelName, cell, passed);
+    const std::optional<QString> dump = ScreenDumpWriter(m_dumpRoot).write(state.page, modelName, cell, result == ResultPassed);
     if (dump)
         log(QStringLiteral("The download screen dump has been saved at: ") + *dump, MessageInformation);
     const std::optional<QString> folder = m_recordSwitch ? WriteTestRecord(cell, modelName) : std::nullopt;
-    StationRecorder::recordCell({cell, modelName, passed, state.page, state.recordLines, state.serialNumber,
+    StationRecorder::recordCell({cell, modelName, result, state.page, state.recordLines, state.serialNumber,
                                  m_stationSeen ? m_station : QString(), m_packageVersion, dump, folder});
     return dump && (folder || !m_recordSwitch);
 }

@@ -37,7 +37,7 @@ public:
     void ShowPage(int cell) override;
     void ClearCellPage(int cell) override;
     // The screen dump, then the test record when this station keeps them.
-    bool WriteRecords(int cell, const QString& modelName, bool passed) override;
+    bool WriteRecords(int cell, const QString& modelName, CellResult result) override;
 
     int currentPage() const { return m_currentPage; }
     // For a cell outside 0 to 7 these give an empty page, no lines and "NOSN".

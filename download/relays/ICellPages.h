@@ -1,4 +1,5 @@
 #pragma once
+#include "common/CellResult.h"
 #include "common/LineColour.h"
 
 #include <QString>
@@ -15,5 +16,5 @@ public:
     virtual void ClearCellPage(int cell) = 0;
     // Writes the cell's screen dump, then its test records. False when either
     // could not be written (the operator has been told why).
-    virtual bool WriteRecords(int cell, const QString& modelName, bool passed) = 0;
+    virtual bool WriteRecords(int cell, const QString& modelName, CellResult result) = 0;
 };

@@ -666,6 +666,9 @@ void DownloadSessionTest::finishedCellsLeaveDownloadModeOnce()
     QCoreApplication::sendPostedEvents();
     clock.fireTimers();
     QCOMPARE(m_windows->calls(QStringLiteral("PressStop")).size(), 9);
+    // Failing once Stop was asked for, the phone was cut off.
+    QVERIFY(m_windows->calls(QStringLiteral("WriteRecords")).first().endsWith(QStringLiteral(", 1)")));
+    QVERIFY(m_windows->calls(QStringLiteral("WriteRecords")).last().endsWith(QStringLiteral(", 2)")));
     QCOMPARE(m_windows->messages().count(QStringLiteral("Exit download mode...")), 1);
     QCOMPARE(clock.timerDelays(), QList<int>{1000});
     QCOMPARE(engine().calls().count(QStringLiteral("DownloadStop")), 1);

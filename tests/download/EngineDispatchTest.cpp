@@ -89,7 +89,7 @@ class ThrowingWindows final : public RecordingWindows {
 public:
     void AddMessage(const QString&, MessageLevel) override { throw std::runtime_error("list failed"); }
     void ClearCellPage(int) override { throw std::runtime_error("clear failed"); }
-    bool WriteRecords(int, const QString&, bool) override { throw std::runtime_error("disk full"); }
+    bool WriteRecords(int, const QString&, CellResult) override { throw std::runtime_error("disk full"); }
 };
 
 bool lockIsFreeForAnotherThread(const QString& name)

@@ -250,7 +250,7 @@ void MessageLoggerModelTest::cellsOutsideTheGridAreIgnored()
     send(model, cell, {"1:shown", "4:TestStation=DOWNLOAD", "4:SN=1", "5:V"});
     model.ShowPage(cell);
     model.ClearCellPage(cell);
-    model.WriteRecords(cell, QStringLiteral("M"), true);
+    model.WriteRecords(cell, QStringLiteral("M"), ResultPassed);
 
     QCOMPARE(model.currentPage(), 5);
     QVERIFY(!model.stationSeen());

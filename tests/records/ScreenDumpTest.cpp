@@ -113,7 +113,7 @@ void ScreenDumpTest::dumpNameAndLocation()
     m_clock->setNow(time);
     MessageLoggerModel& logger = newModel();
     logger.AppendCellMessage(cell, QStringLiteral("Download Started..."), lineColourRgb(LineProgress));
-    logger.WriteRecords(cell, model, passed);
+    logger.WriteRecords(cell, model, passed ? ResultPassed : ResultFailed);
 
     const QString path = m_dir.filePath(QStringLiteral("program/DownloadScrrenDump/") + file);
     QCOMPARE(FilesUnder(m_dir.path()), QStringList{QDir(m_dir.path()).relativeFilePath(path)});
@@ -133,7 +133,7 @@ void ScreenDumpTest::dumpHoldsThePageAsRtf()
     logger.AppendCellMessage(2, QStringLiteral("中文 \uAC00 \U0001F600"), lineColourRgb(LineProgress));
     logger.AppendCellMessage(2, QStringLiteral("Failed!"), lineColourRgb(LineError));
     logger.AppendCellMessage(3, QStringLiteral("other cell"), lineColourRgb(LineSuccess));
-    logger.WriteRecords(2, QStringLiteral("T98"), false);
+    logger.WriteRecords(2, QStringLiteral("T98"), ResultFailed);
 
     const QByteArray expected =
         "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 MS Shell Dlg;}}\r\n"
@@ -152,11 +152,11 @@ void ScreenDumpTest::dumpsOfTheSameSecondAreAllKept()
 {
     MessageLoggerModel& logger = newModel();
     logger.AppendCellMessage(5, QStringLiteral("first"), lineColourRgb(LineProgress));
-    logger.WriteRecords(5, QStringLiteral("M"), true);
+    logger.WriteRecords(5, QStringLiteral("M"), ResultPassed);
     logger.AppendCellMessage(5, QStringLiteral("second"), lineColourRgb(LineProgress));
     m_clock->setNow(m_clock->now().addMSecs(900));
-    logger.WriteRecords(5, QStringLiteral("M"), true);
-    logger.WriteRecords(5, QStringLiteral("M"), false);
+    logger.WriteRecords(5, QStringLiteral("M"), ResultPassed);
+    logger.WriteRecords(5, QStringLiteral("M"), ResultFailed);
 
     QCOMPARE(FilesUnder(m_dir.path()), (QStringList{"program/DownloadScrrenDump/2014-03-03/M_FAILED_CELL5_09.05.07.rtf",
                                                     "program/DownloadScrrenDump/2014-03-03/M_SUCCEED_CELL5_09.05.07.rtf",
@@ -178,7 +178,7 @@ void ScreenDumpTest::unwritableDumpIsReportedAndNotLogged()
     blocker.close();
     MessageLoggerModel& logger = newModel();
     logger.AppendCellMessage(0, QStringLiteral("line"), lineColourRgb(LineProgress));
-    logger.WriteRecords(0, QStringLiteral("M"), true);
+    logger.WriteRecords(0, QStringLiteral("M"), ResultPassed);
 
     QVERIFY(m_logged.isEmpty());
     QCOMPARE(m_messageBoxes.texts().size(), 1);
@@ -196,7 +196,7 @@ void ScreenDumpTest::dumpOnAFullDiskLeavesNoFile()
     bool written = true;
     {
         const FileSizeLimit diskFull(512);
-        written = logger.WriteRecords(0, QStringLiteral("M"), true);
+        written = logger.WriteRecords(0, QStringLiteral("M"), ResultPassed);
     }
 
     QVERIFY(!written);

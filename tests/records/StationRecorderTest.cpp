@@ -101,8 +101,14 @@ void StationRecorderTest::finishedCellBecomesARow_data()
     QTest::addColumn<QStringList>("stationLines");
     QTest::addColumn<QString>("station");
     QTest::addColumn<bool>("recordKept");
-    QTest::newRow("download station") << QStringList{"TestStation=DOWNLOAD_下载;1"} << "DOWNLOAD_下载;1" << true;
-    QTest::newRow("no station line: the host's name") << QStringList{} << QSysInfo::machineHostName() << false;
+    QTest::addColumn<CellResult>("cellResult");
+    QTest::addColumn<RunResult>("runResult");
+    QTest::newRow("download station") << QStringList{"TestStation=DOWNLOAD_下载;1"} << "DOWNLOAD_下载;1" << true
+                                      << ResultFailed << RunResult::Failed;
+    QTest::newRow("no station line: the host's name") << QStringList{} << QSysInfo::machineHostName() << false
+                                                      << ResultFailed << RunResult::Failed;
+    QTest::newRow("cut off by a Stop") << QStringList{"TestStation=DOWNLOAD"} << "DOWNLOAD" << true << ResultCutOff
+                                       << RunResult::CutOff;
 }
 
 void StationRecorderTest::finishedCellBecomesARow()
@@ -110,6 +116,8 @@ void StationRecorderTest::finishedCellBecomesARow()
     QFETCH(QStringList, stationLines);
     QFETCH(QString, station);
     QFETCH(bool, recordKept);
+    QFETCH(CellResult, cellResult);
+    QFETCH(RunResult, runResult);
     ScopedOverride role(g_nUserRole, 2);
     StationRecorder recorder(databasePath(), [this](const QString& text) { m_warnings << text; });
     ScopedOverride installed(StationRecorder::slot(), &recorder);
@@ -117,7 +125,7 @@ void StationRecorderTest::finishedCellBecomesARow()
 
     MessageLoggerModel logger;
     sendFailedDownload(logger, 5, stationLines);
-    logger.WriteRecords(5, QStringLiteral("T98"), false);
+    logger.WriteRecords(5, QStringLiteral("T98"), cellResult);
 
     QCOMPARE(recorded.count(), 1);
     const QList<FinishedRun> runs = storedRuns(QStringLiteral("DM240100"));
@@ -133,7 +141,7 @@ void StationRecorderTest::finishedCellBecomesARow()
     QCOMPARE(run.startedAt, kFinish.addSecs(-67).toSecsSinceEpoch());
     QCOMPARE(run.finishedAt, kFinish.toSecsSinceEpoch());
     QCOMPARE(run.secondsSpent, 67);
-    QCOMPARE(run.result, RunResult::Failed);
+    QCOMPARE(run.result, runResult);
     QCOMPARE(run.failureText, QStringLiteral("eMMC size check failed"));
     QVERIFY2(QFile::exists(run.dumpPath), qPrintable(run.dumpPath));
     QCOMPARE(run.recordFolder.isEmpty(), !recordKept);
@@ -153,7 +161,7 @@ void StationRecorderTest::rowIsKeptWhenTheRecordFilesCannotBeWritten()
 
     MessageLoggerModel logger;
     sendFailedDownload(logger, 1, {"TestStation=DOWNLOAD"});
-    logger.WriteRecords(1, QStringLiteral("T98"), false);
+    logger.WriteRecords(1, QStringLiteral("T98"), ResultFailed);
 
     const QList<FinishedRun> runs = storedRuns(QStringLiteral("DM240100"));
     QCOMPARE(runs.size(), 1);
@@ -185,7 +193,7 @@ void StationRecorderTest::faultWarnsOnceAndNeverStopsTheRecords()
     MessageLoggerModel logger;
     for (int cell = 0; cell < 3; ++cell) {
         sendFailedDownload(logger, cell, {"TestStation=DOWNLOAD"});
-        logger.WriteRecords(cell, QStringLiteral("T98"), false);
+        logger.WriteRecords(cell, QStringLiteral("T98"), ResultFailed);
     }
 
     QCOMPARE(m_warnings.size(), 1);

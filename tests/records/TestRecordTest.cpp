@@ -144,7 +144,7 @@ void TestRecordTest::recordAtDownloadStation()
 
     MessageLoggerModel& logger = newModel();
     sendDownload(logger, 1, QStringLiteral("DOWNLOAD_测试"), QStringLiteral("sn=ab12cd"));
-    logger.WriteRecords(1, QStringLiteral("M_50"), true);
+    logger.WriteRecords(1, QStringLiteral("M_50"), ResultPassed);
 
     const QString folder = QStringLiteral("VKM-50_DOWNLOAD_测试_1_AB12CD_") + kStamp;
     QCOMPARE(filesUnder(QStringLiteral("e/TestRecord")),
@@ -193,7 +193,7 @@ void TestRecordTest::stationDecidesOnceWhetherRecordsAreKept()
     MessageLoggerModel& logger = newModel();
     sendRecordLines(logger, 0, stationLines);
     sendRecordLines(logger, 0, {"SN=1", "TestResult=FailStop", "Operator="});
-    logger.WriteRecords(0, QStringLiteral("M"), false);
+    logger.WriteRecords(0, QStringLiteral("M"), ResultFailed);
 
     QCOMPARE(filesUnder(QStringLiteral("e/TestRecord")).size(), kept ? 3 : 0);
     QVERIFY(filesUnder(QStringLiteral("d")).isEmpty());
@@ -206,8 +206,8 @@ void TestRecordTest::twoCellsInTheSameSecondGetTheirOwnFolders()
     MessageLoggerModel& logger = newModel();
     sendDownload(logger, 2, QStringLiteral("DOWNLOAD"), QStringLiteral("SN=222"));
     sendDownload(logger, 3, QStringLiteral("DOWNLOAD"), QStringLiteral("SN=333"));
-    logger.WriteRecords(2, QStringLiteral("M"), true);
-    logger.WriteRecords(3, QStringLiteral("M"), true);
+    logger.WriteRecords(2, QStringLiteral("M"), ResultPassed);
+    logger.WriteRecords(3, QStringLiteral("M"), ResultPassed);
 
     const QStringList folders = QDir(path(QStringLiteral("e/TestRecord"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(folders, (QStringList{"VKM_DOWNLOAD_2_222_" + kStamp, "VKM_DOWNLOAD_3_333_" + kStamp}));
@@ -221,10 +221,10 @@ void TestRecordTest::secondDownloadWithoutAttachKeepsBothDownloads()
 {
     MessageLoggerModel& logger = newModel();
     sendDownload(logger, 4, QStringLiteral("UPGRADE"), QStringLiteral("SN=444"));
-    logger.WriteRecords(4, QStringLiteral("M"), true);
+    logger.WriteRecords(4, QStringLiteral("M"), ResultPassed);
     sendRecordLines(logger, 4, {"StartTime=2014-03-03 09:06:00", "TestResult=FailStop", "Operator=", "--end of file--"});
     m_clock->setNow(QDateTime(QDate(2014, 3, 3), QTime(9, 7, 0, 5)));
-    logger.WriteRecords(4, QStringLiteral("M"), false);
+    logger.WriteRecords(4, QStringLiteral("M"), ResultFailed);
 
     const QByteArray second =
         readFile(path(QStringLiteral("e/TestRecord/VKM_UPGRADE_4_444_201403030907000005/RuntimeLogger_201403030907000005.txt")));
@@ -267,7 +267,7 @@ void TestRecordTest::recordRoot()
 
     MessageLoggerModel& logger = newModel();
     sendRecordLines(logger, 0, {"TestStation=DOWNLOAD", "Operator="});
-    logger.WriteRecords(0, QStringLiteral("M"), true);
+    logger.WriteRecords(0, QStringLiteral("M"), ResultPassed);
 
     const QStringList written = (filesUnder(QStringLiteral("e")) + filesUnder(QStringLiteral("d"))).filter(kStamp);
     QCOMPARE(written.size(), expectedRoot.isEmpty() ? 0 : 3);
@@ -282,7 +282,7 @@ void TestRecordTest::hostileFileNamePartsStayUnderTheirRoots()
 {
     MessageLoggerModel& logger = newModel();
     sendRecordLines(logger, 6, {"TestStation=../../DOWNLOAD/..", "SN=/../../x\\y:z", "Operator="});
-    logger.WriteRecords(6, QStringLiteral("../../../../etc"), true);
+    logger.WriteRecords(6, QStringLiteral("../../../../etc"), ResultPassed);
 
     const QString folder = "VK..-..-..-..-etc_..-..-DOWNLOAD-.._6_-..-..-X-Y-Z_" + kStamp;
     QCOMPARE(filesUnder(QString()),
@@ -334,7 +334,7 @@ void TestRecordTest::unwritableRecordIsReportedInTheList()
         std::optional<FileSizeLimit> diskFull;
         if (sizeLimit > 0)
             diskFull.emplace(rlim_t(sizeLimit));
-        written = logger.WriteRecords(0, QStringLiteral("M"), true);
+        written = logger.WriteRecords(0, QStringLiteral("M"), ResultPassed);
     }
 
     QVERIFY(!written);
@@ -350,7 +350,7 @@ void TestRecordTest::longNamesAreShortenedKeepingTheStamp()
 {
     MessageLoggerModel& logger = newModel();
     sendRecordLines(logger, 3, {"TestStation=DOWNLOAD" + QString(1000, u'站'), "SN=" + QString(600, u'S'), "Operator="});
-    QVERIFY(logger.WriteRecords(3, QStringLiteral("M"), true));
+    QVERIFY(logger.WriteRecords(3, QStringLiteral("M"), ResultPassed));
 
     const QStringList folders = QDir(path("e/TestRecord")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(folders.size(), 1);
@@ -384,7 +384,7 @@ void TestRecordTest::recordIsKeptWhenTheDumpCannotBeWritten()
     QFile(path(QStringLiteral("program/DownloadScrrenDump"))).open(QIODevice::WriteOnly);
     MessageLoggerModel& logger = newModel();
     sendRecordLines(logger, 0, {"TestStation=DOWNLOAD", "Operator="});
-    logger.WriteRecords(0, QStringLiteral("M"), true);
+    logger.WriteRecords(0, QStringLiteral("M"), ResultPassed);
 
     QCOMPARE(m_messageBoxes.texts().size(), 1);
     QVERIFY(m_messageBoxes.texts()[0].startsWith(QStringLiteral("The download screen dump could not be saved at: ")));

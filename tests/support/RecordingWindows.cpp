@@ -127,9 +127,9 @@ void RecordingWindows::AppendCellMessage(int cell, const QString& text, RgbColou
     note("AppendCellMessage", cell, text, colour);
 }
 
-bool RecordingWindows::WriteRecords(int cell, const QString& modelName, bool passed)
+bool RecordingWindows::WriteRecords(int cell, const QString& modelName, CellResult result)
 {
-    note("WriteRecords", cell, modelName, passed);
+    note("WriteRecords", cell, modelName, result);
     return true;
 }
 

@@ -59,7 +59,7 @@ public:
     void AppendCellMessage(int cell, const QString& text, RgbColour colour) override;
     void ShowPage(int cell) override;
     void ClearCellPage(int cell) override;
-    bool WriteRecords(int cell, const QString& modelName, bool passed) override;
+    bool WriteRecords(int cell, const QString& modelName, CellResult result) override;
     void ShowCellStatus(int cell, CellStatus status) override;
     void ShowCellState(int cell, CellStatus state) override;
     void ShowCellProgress(int cell, int percent, CellStatus state, ProgressForce force) override;
