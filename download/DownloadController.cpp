@@ -251,7 +251,8 @@ bool DownloadController::TakeCellResult(int cell)
 
 bool DownloadController::isSettled() const
 {
-    return !m_workers.stopPending() && !m_cells.anyRunning();
+    return !m_workers.stopPending() && !m_cells.anyRunning() && !EngineBinding::instance().inDownloadMode() &&
+           m_handler.reports().queuedReports() == 0;
 }
 
 void DownloadController::CutOffRunningCells()

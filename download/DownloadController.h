@@ -79,8 +79,9 @@ public:
     // logged as unexpected.
     bool TakeCellResult(int cell);
 
-    // No Stop is waiting for its second and no cell is still running: every phone
-    // a Stop cut off has been reported.
+    // No Stop is waiting for its second, no cell is still running and the engine
+    // has left download mode with everything it said shown: every phone a Stop cut
+    // off has been reported, and the engine's last words too.
     bool isSettled() const;
     // Phones still running when the program must end are failed as if the engine
     // had reported them, so each gets its failure line, screen dump and record.

@@ -232,6 +232,12 @@ bool EngineBinding::enterDownloadMode(const std::function<bool()>& prepare)
     return admitted;
 }
 
+bool EngineBinding::inDownloadMode() const
+{
+    std::lock_guard<std::mutex> lock(m_workerMutex);
+    return m_downloadWorkerInside != std::thread::id();
+}
+
 void EngineBinding::setReceiver(EngineReportQueue* queue)
 {
     std::lock_guard<std::mutex> lock(m_receiverMutex);

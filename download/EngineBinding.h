@@ -87,6 +87,8 @@ public:
     // open and the engine free of another download worker.
     void closeDownloadEntry();
     bool enterDownloadMode(const std::function<bool()>& prepare);
+    // A download worker is inside DownloadRun or DownloadCommandline, stopped or not.
+    bool inDownloadMode() const;
 
     // The queue the engine's reports are appended to; nullptr for none. Reports
     // already queued stay with their queue.
@@ -123,7 +125,7 @@ private:
     std::mutex m_receiverMutex;
     EngineReportQueue* m_receiver = nullptr;
 
-    std::mutex m_workerMutex;
+    mutable std::mutex m_workerMutex;
     std::condition_variable m_workersChanged;
     WorkerThreads m_threads;
     int m_workers = 0;

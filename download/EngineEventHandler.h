@@ -19,6 +19,7 @@ public:
     // The queue to bind to the engine (EngineBinding::setReceiver); work appended
     // to it runs after every report queued before it.
     EngineReportQueue& reports() { return m_reports; }
+    const EngineReportQueue& reports() const { return m_reports; }
     // The cell's download ends as failed, as when the engine reports it so.
     void FailCell(int cell);
 

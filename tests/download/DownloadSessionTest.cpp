@@ -157,6 +157,7 @@ private slots:
     void stopWaitsItsSecondByATimer();
     void finishedCellsLeaveDownloadModeOnce_data();
     void finishedCellsLeaveDownloadModeOnce();
+    void settledOnlyOnceTheEngineHasSaidItsLast();
     void startDuringTheWaitEntersAfterTheEngineStopped();
     void closingDuringTheWaitStopsTheEngineFirst();
     void stopAtEveryPointOfTheHandOver_data();
@@ -673,6 +674,31 @@ void DownloadSessionTest::finishedCellsLeaveDownloadModeOnce()
     QCOMPARE(clock.timerDelays(), QList<int>{1000});
     QCOMPARE(engine().calls().count(QStringLiteral("DownloadStop")), 1);
     QCOMPARE(m_windows->calls(QStringLiteral("DownloadModeLeft")).size(), 1);
+}
+
+// A command-line run ends once settled; its transcript must hold what the engine
+// says on its way out of download mode after DownloadStop.
+void DownloadSessionTest::settledOnlyOnceTheEngineHasSaidItsLast()
+{
+    m_role.emplace(g_nUserRole, 4);
+    m_commandLine.emplace(CommandLineModeSlot(), true);
+    HandOverClock clock;
+    clock.open();
+    writeConfig();
+    engine().holdInRun(true);
+    pressStart();
+    QTRY_COMPARE(engine().threadsInside(), 1);
+    engine().fireState(0, 3, 1);
+    engine().fireState(0, 3, 2);
+    QCoreApplication::sendPostedEvents();
+    clock.fireTimers();
+    QCOMPARE(engine().calls().last(), QStringLiteral("DownloadStop"));
+    QVERIFY(!controller().isSettled());
+
+    engine().fireMessage(-1, 2, QStringLiteral("Download mode ended"));
+    engine().letGo();
+    QTRY_VERIFY(controller().isSettled());
+    QCOMPARE(m_windows->messages().last(), QStringLiteral("Download mode ended"));
 }
 
 // Start pressed while Stop waits its second comes after the engine was stopped,
