@@ -4,6 +4,7 @@
 #include "engine-fastboot/SocketLink.h"
 #include "engine-fastboot/TcpFrame.h"
 #include "engine-fastboot/TcpTransport.h"
+#include "engine-fastboot/device/DeviceGate.h"
 #include "engine-fastboot/device/DeviceOptions.h"
 #include "engine-fastboot/device/DeviceSession.h"
 
@@ -62,7 +63,12 @@ int main(int argc, char** argv)
     const Result<int> listener = listenOn(*options);
     if (!listener)
         return fail(listener.error(), 1);
+    if (!options->gateFolder.empty())
+        std::filesystem::create_directories(options->gateFolder, error);
+    if (error)
+        return fail("cannot make the gate folder: " + error.message(), 1);
     uint64_t dataReceived = 0;
+    DeviceGate gate(options->gateFolder, options->gateDevices, options->gateCommand);
     for (;;) {
         const int connection = ::accept4(*listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) {
@@ -76,7 +82,7 @@ int main(int argc, char** argv)
             continue;
         }
         const std::unique_ptr<TcpTransport> transport = TcpTransport::over(std::move(link));
-        const DeviceSession::Outcome outcome = DeviceSession(*options, *transport, dataReceived).run();
+        const DeviceSession::Outcome outcome = DeviceSession(*options, *transport, dataReceived, gate).run();
         // A device that reboots or loses its link mid-download has left the host.
         if (outcome == DeviceSession::Outcome::Rebooted && !options->stayAfterReboot)
             return 0;

@@ -47,6 +47,10 @@ Status setOption(DeviceOptions& options, const std::string& name, const std::str
         options.product = value;
     else if (name == "--serial")
         options.serial = value;
+    else if (name == "--gate")
+        options.gateFolder = value;
+    else if (name == "--gate-at")
+        options.gateCommand = value;
     else if (name == "--fail-partition")
         options.failPartitions.push_back(value);
     else if (name == "--hostile") {
@@ -66,9 +70,20 @@ Status setOption(DeviceOptions& options, const std::string& name, const std::str
             options.bytesPerSecond = *count;
         else if (name == "--stall-ms" && *count <= 600000)
             options.stallMs = *count;
+        else if (name == "--gate-count" && *count >= 1 && *count <= 1000)
+            options.gateDevices = uint32_t(*count);
         else
             return Status::failure("unknown option or value out of range: " + name + " " + value);
     }
+    return succeeded();
+}
+
+Status checkGate(const DeviceOptions& options)
+{
+    const bool any = !options.gateFolder.empty() || options.gateDevices != 0 || !options.gateCommand.empty();
+    const bool all = !options.gateFolder.empty() && options.gateDevices != 0 && !options.gateCommand.empty();
+    if (any && !all)
+        return Status::failure("--gate DIR, --gate-count N and --gate-at COMMAND go together");
     return succeeded();
 }
 
@@ -90,6 +105,8 @@ Result<DeviceOptions> DeviceOptions::parse(const std::vector<std::string>& argum
     }
     if (options.storage.empty())
         return Result<DeviceOptions>::failure("--storage DIR is required");
+    if (Status gate = checkGate(options); !gate)
+        return Result<DeviceOptions>::failure(gate.error());
     return options;
 }
 
@@ -98,7 +115,7 @@ const char* DeviceOptions::usage()
     return "usage: fastboot_device --listen HOST:PORT --storage DIR [--product NAME] [--serial SN]\n"
            "                       [--max-download-size BYTES] [--drop-at BYTES] [--fail-partition NAME]...\n"
            "                       [--bytes-per-second N] [--stall-ms N] [--hostile oversized|malformed|info-flood|data-larger|silent]\n"
-           "                       [--stay]\n";
+           "                       [--gate DIR --gate-count N --gate-at COMMAND] [--stay]\n";
 }
 
 } // namespace marlow::fastboot

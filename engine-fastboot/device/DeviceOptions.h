@@ -25,6 +25,10 @@ struct DeviceOptions {
     uint64_t bytesPerSecond = 0;         // 0: as fast as the link goes
     uint64_t stallMs = 0;                // every response is held back this long
     Hostility hostility = Hostility::None;
+    // Hold the first answer to gateCommand until gateDevices devices wait in gateFolder.
+    std::filesystem::path gateFolder;
+    uint32_t gateDevices = 0;
+    std::string gateCommand;
     // Keep listening after a reboot or a dropped link, as a device that comes back.
     bool stayAfterReboot = false;
 

@@ -31,8 +31,9 @@ std::string after(const std::string& command, std::string_view prefix)
 
 } // namespace
 
-DeviceSession::DeviceSession(const DeviceOptions& options, Transport& transport, uint64_t& dataReceived)
-    : m_options(options), m_transport(transport), m_store(options.storage), m_dataReceived(dataReceived)
+DeviceSession::DeviceSession(const DeviceOptions& options, Transport& transport, uint64_t& dataReceived,
+                             DeviceGate& gate)
+    : m_options(options), m_transport(transport), m_store(options.storage), m_dataReceived(dataReceived), m_gate(gate)
 {
 }
 
@@ -59,6 +60,7 @@ bool DeviceSession::respond(const std::string& kind, const std::string& text)
 // False when the connection is to end.
 bool DeviceSession::answer(const std::string& command)
 {
+    m_gate.before(command);
     if (m_options.hostility != DeviceOptions::Hostility::None && m_options.hostility != DeviceOptions::Hostility::DataLarger)
         return respondHostile(command);
     const auto reply = [this](const Reply& result) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine-fastboot/Transport.h"
+#include "engine-fastboot/device/DeviceGate.h"
 #include "engine-fastboot/device/DeviceOptions.h"
 #include "engine-fastboot/device/PartitionStore.h"
 
@@ -17,7 +18,7 @@ class DeviceSession {
 public:
     enum class Outcome { HostLeft, Rebooted, Dropped };
 
-    DeviceSession(const DeviceOptions& options, Transport& transport, uint64_t& dataReceived);
+    DeviceSession(const DeviceOptions& options, Transport& transport, uint64_t& dataReceived, DeviceGate& gate);
 
     Outcome run();
 
@@ -40,6 +41,7 @@ private:
     std::vector<unsigned char> m_downloaded;
     bool m_hasDownload = false;
     uint64_t& m_dataReceived;
+    DeviceGate& m_gate;
     Outcome m_outcome = Outcome::HostLeft;
 };
 

@@ -4,6 +4,8 @@
 #include "SimulatedDevice.h"
 #include "StationFixture.h"
 
+#include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +30,7 @@ private slots:
     void eraseFillsThePartition();
     void unknownCommandsAndPartitionsAreRefused();
     void rebootEndsTheDevice();
+    void gatedDevicesAnswerTogether();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -133,6 +136,33 @@ void FastbootConformanceTest::rebootEndsTheDevice()
     const ClientRun run = client({QStringLiteral("reboot")});
     QVERIFY2(run.status == 0, qPrintable(run.output));
     QCOMPARE(m_device->waitForExit(), 0);
+}
+
+// Two devices at one gate: the first holds its answer until the second has come,
+// then both answer.
+void FastbootConformanceTest::gatedDevicesAnswerTogether()
+{
+    const QString gate = path(QStringLiteral("gate"));
+    const QStringList gated{QStringLiteral("--product"), QStringLiteral("TP100"), QStringLiteral("--gate"), gate,
+                            QStringLiteral("--gate-count"), QStringLiteral("2"), QStringLiteral("--gate-at"),
+                            QStringLiteral("getvar:product")};
+    SimulatedDevice first(path(QStringLiteral("first")), gated);
+    SimulatedDevice second(path(QStringLiteral("second")), gated);
+    QVERIFY(first.started() && second.started());
+
+    QProcess held;
+    held.setProcessChannelMode(QProcess::MergedChannels);
+    held.start(QStringLiteral("fastboot"),
+               {QStringLiteral("-s"), first.address(), QStringLiteral("getvar"), QStringLiteral("product")});
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(gate).entryList(QDir::Files).size(), 1, 30000);
+    QCOMPARE(held.state(), QProcess::Running);
+
+    const ClientRun last =
+        RunFastbootClient({QStringLiteral("-s"), second.address(), QStringLiteral("getvar"), QStringLiteral("product")});
+    QVERIFY2(last.status == 0 && last.output.contains(QStringLiteral("product: TP100")), qPrintable(last.output));
+    QVERIFY(held.waitForFinished(30000));
+    const QString output = QString::fromLocal8Bit(held.readAll());
+    QVERIFY2(held.exitCode() == 0 && output.contains(QStringLiteral("product: TP100")), qPrintable(output));
 }
 
 QTEST_GUILESS_MAIN(FastbootConformanceTest)

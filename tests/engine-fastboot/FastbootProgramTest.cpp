@@ -67,14 +67,16 @@ void FastbootProgramTest::commandLineRunFlashesEveryCell()
     QFETCH(int, failingCell);
 
     FastbootStation station;
+    // The program closes a second after the first cell finishes, so every device
+    // holds the answer that ends its cell until all eight have come that far.
     for (int cell = 0; cell < 8; ++cell) {
-        QStringList options;
-        // The program closes a second after the first cell finishes: the wrong
-        // product answers slowly, so it is not far ahead of the sound cells.
+        QStringList options = station.gateAt(QStringLiteral("reboot"), 8);
         if (cell == mismatchedCell)
-            options = {QStringLiteral("--product"), QStringLiteral("WRONG7"), QStringLiteral("--stall-ms"), QStringLiteral("200")};
+            options = QStringList{QStringLiteral("--product"), QStringLiteral("WRONG7")}
+                      + station.gateAt(QStringLiteral("getvar:product"), 8);
         if (cell == failingCell)
-            options = {QStringLiteral("--fail-partition"), QStringLiteral("userdata")};
+            options = QStringList{QStringLiteral("--fail-partition"), QStringLiteral("userdata")}
+                      + station.gateAt(QStringLiteral("flash:userdata"), 8);
         station.addDevice(cell, options);
     }
     // The station file in the program's folder, where a station keeps it.

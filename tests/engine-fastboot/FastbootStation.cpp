@@ -49,6 +49,12 @@ SimulatedDevice& FastbootStation::addDevice(int cell, const QStringList& options
     return *m_devices[cell];
 }
 
+QStringList FastbootStation::gateAt(const QString& command, int devices) const
+{
+    return {QStringLiteral("--gate"), m_dir.filePath(QStringLiteral("gate")), QStringLiteral("--gate-count"),
+            QString::number(devices), QStringLiteral("--gate-at"), command};
+}
+
 void FastbootStation::writeStationFileTo(const QString& path, const QStringList& extraLines) const
 {
     QStringList lines{QStringLiteral("# written by the test")};

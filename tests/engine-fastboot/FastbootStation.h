@@ -29,6 +29,9 @@ public:
     // A device on the cell; options add to and override the sound defaults.
     SimulatedDevice& addDevice(int cell, const QStringList& options = {});
     SimulatedDevice& device(int cell) const { return *m_devices[cell]; }
+    // Simulator options that hold the device's first answer to the command until
+    // as many devices of this station as given wait at the station's one gate.
+    QStringList gateAt(const QString& command, int devices) const;
     static QString serialOf(int cell) { return QStringLiteral("SN%1FB").arg(cell); }
     // Writes the station file for the devices added, plus any extra lines.
     void writeStationFile(const QStringList& extraLines = {}) const { writeStationFileTo(stationFilePath(), extraLines); }
