@@ -1,29 +1,24 @@
-#include "app/LoginWnd.h"
 #include "app/MainFrame.h"
 #include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/ScopedOverride.h"
 #include "tests/app/AppImages.h"
+#include "tests/app/StationOperator.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "views/config/ConfigDlg.h"
 #include "views/config/SelDownFileDlg.h"
-#include "widgets/ListCtrlEx.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,15 +48,6 @@ QList<int> DumpedCells(const QStringList& dumps, const QString& result)
     return cells;
 }
 
-QStringList LogTexts(CConfigDlg& dialog)
-{
-    auto* log = dialog.findChild<ListCtrlEx::CListCtrlEx*>(QStringLiteral("id1024"));
-    QStringList texts;
-    for (int row = 0; log && row < log->rowCount(); ++row)
-        texts << log->GetItemText(row, 0);
-    return texts;
-}
-
 } // namespace
 
 // The program as an operator meets it: an installation folder with the engine
@@ -80,16 +66,12 @@ private slots:
     void logInConfigureVerifyAndDownload();
 
 private:
-    CMainFrame& logIn();
-    // Runs Config; the work is done on the open dialog, and the dialog is closed
-    // by the controller or, failing that, after a time limit.
-    void runConfig(const std::function<void(CConfigDlg&)>& work);
     QString station(const QString& name) const { return m_station->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_program;
     std::unique_ptr<QTemporaryDir> m_station;
     std::unique_ptr<QTemporaryDir> m_drive;
-    QPointer<CLoginWnd> m_login;
+    std::optional<StationOperator> m_operator;
     MessageBoxRecorder m_messageBoxes;
     QStringList m_seenInDialog;
     // The login publishes the role and the language; these put back what was there before.
@@ -126,13 +108,12 @@ void StationPathTest::init()
     qputenv("ZARV_DRIVE_D", m_drive->path().toLocal8Bit());
     m_messageBoxes.clear();
     m_seenInDialog.clear();
+    m_operator.emplace();
 }
 
 void StationPathTest::cleanup()
 {
-    if (m_login && m_login->MainFrame())
-        delete m_login->MainFrame();
-    delete m_login;
+    m_operator.reset();
     DownloadController::ReleaseEngine();
     Platform::setProgramDirectory(QString());
     qunsetenv("MARLOW_BAY");
@@ -145,52 +126,20 @@ void StationPathTest::cleanup()
     m_drive.reset();
 }
 
-CMainFrame& StationPathTest::logIn()
-{
-    m_login = new CLoginWnd;
-    if (!m_login->Create())
-        qFatal("the login could not be created");
-    m_login->show();
-    if (!QTest::qWaitForWindowExposed(m_login))
-        qFatal("the login did not show");
-    QTest::keyClicks(m_login->findChild<QLineEdit*>(QStringLiteral("id1002")), QStringLiteral("6180"));
-    QTest::mouseClick(m_login->findChild<QPushButton*>(QStringLiteral("id1")), Qt::LeftButton);
-    if (!m_login->MainFrame())
-        qFatal("the login did not open the main frame");
-    return *m_login->MainFrame();
-}
-
-void StationPathTest::runConfig(const std::function<void(CConfigDlg&)>& work)
-{
-    CMainFrame& frame = *m_login->MainFrame();
-    QTimer::singleShot(0, &frame, [this, &frame, work] {
-        auto* dialog = qobject_cast<CConfigDlg*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        QTimer::singleShot(kVerificationSeconds * 1000, dialog, [this, dialog] {
-            m_seenInDialog = LogTexts(*dialog);
-            dialog->CloseConfig();
-        });
-        connect(dialog, &QDialog::finished, this, [this, dialog] { m_seenInDialog = LogTexts(*dialog); });
-        work(*dialog);
-    });
-    frame.OnCommand(CMainFrame::ID_CONFIG);
-}
-
 void StationPathTest::configOpensTheDialogAndTheRelaysReachItOnlyWhileItIsOpen()
 {
-    CMainFrame& frame = logIn();
+    CMainFrame& frame = m_operator->logIn();
     bool opened = false;
-    runConfig([&](CConfigDlg& dialog) {
+    m_seenInDialog = m_operator->runConfig([&](CConfigDlg& dialog) {
         opened = true;
         QCOMPARE(frame.configDialogIfOpen(), &dialog);
         QVERIFY(dialog.isModal());
         QVERIFY(!frame.IsStarted());
         DownloadController::Instance().ConfigMessage(QStringLiteral("reached the dialog"), MessageSuccess);
-        QCOMPARE(LogTexts(dialog), QStringList{"reached the dialog"});
+        QCOMPARE(StationOperator::logTexts(dialog), QStringList{"reached the dialog"});
         AppImages::save(dialog, QStringLiteral("config_over_frame"));
         dialog.findChild<QPushButton*>(QStringLiteral("id1027"))->click();
-    });
+    }, kVerificationSeconds);
     QVERIFY(opened);
     QCOMPARE(m_seenInDialog, QStringList{"reached the dialog"});
     QCOMPARE(frame.configDialogIfOpen(), nullptr);
@@ -220,21 +169,21 @@ void StationPathTest::filesThatAreNoPackagesLeaveTheProgramUsable()
         file.write(bytes);
     }
 
-    CMainFrame& frame = logIn();
+    CMainFrame& frame = m_operator->logIn();
     QStringList refusals;
-    runConfig([&](CConfigDlg& dialog) {
+    m_seenInDialog = m_operator->runConfig([&](CConfigDlg& dialog) {
         auto* package = dialog.findChild<QLineEdit*>(QStringLiteral("id1020"));
         auto* apply = dialog.findChild<QPushButton*>(QStringLiteral("id1026"));
         for (const QString& path : {wrong[0].first, wrong[1].first, station(QStringLiteral("bay")), wrong[2].first}) {
-            const int rows = LogTexts(dialog).size();
+            const int rows = StationOperator::logTexts(dialog).size();
             package->setText(path);
             QTest::mouseClick(apply, Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(LogTexts(dialog).size() > rows && apply->isEnabled() && !dialog.BusyBox(), 30000);
-            refusals << LogTexts(dialog).last();
+            QTRY_VERIFY_WITH_TIMEOUT(StationOperator::logTexts(dialog).size() > rows && apply->isEnabled() && !dialog.BusyBox(), 30000);
+            refusals << StationOperator::logTexts(dialog).last();
         }
         package->setText(station(QStringLiteral("demo.vkb")));
         QTest::mouseClick(apply, Qt::LeftButton);
-    });
+    }, kVerificationSeconds);
     QCOMPARE(refusals.size(), 4);
     QVERIFY2(refusals[0].contains(QStringLiteral("is not a VKB package")) && refusals[0].contains(wrong[0].first),
              qPrintable(refusals[0]));
@@ -267,16 +216,16 @@ void StationPathTest::logInConfigureVerifyAndDownload()
     for (int cell : detached)
         QVERIFY(QDir(station(QStringLiteral("bay/cell%1").arg(cell))).removeRecursively());
 
-    CMainFrame& frame = logIn();
+    CMainFrame& frame = m_operator->logIn();
     QCOMPARE(g_nUserRole, 4);
     ScopedOverride publishedRole(g_nUserRole, role); // the role the station's login publishes
-    runConfig([this](CConfigDlg& dialog) {
+    m_seenInDialog = m_operator->runConfig([this](CConfigDlg& dialog) {
         dialog.findChild<QLineEdit*>(QStringLiteral("id1020"))->setText(station(QStringLiteral("demo.vkb")));
         dialog.findChild<QLineEdit*>(QStringLiteral("id1022"))->setText(station(QStringLiteral("gps.img")));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("id1026")), Qt::LeftButton);
         QVERIFY(dialog.BusyBox());
         AppImages::save(dialog, QStringLiteral("config_verifying"));
-    });
+    }, kVerificationSeconds);
     DownloadController& controller = DownloadController::Instance();
     QVERIFY2(controller.isVerified(), qPrintable(m_seenInDialog.join(u'\n')));
     QCOMPARE(m_seenInDialog.last(), QStringLiteral("Verify data file Ok!"));

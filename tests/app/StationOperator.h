@@ -1,0 +1,32 @@
+#pragma once
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+class CConfigDlg;
+class CLoginWnd;
+class CMainFrame;
+
+// The operator at the real login and configuration dialog. The windows it opened
+// go with it; the engine is the test's to release.
+class StationOperator {
+public:
+    StationOperator() = default;
+    ~StationOperator();
+    StationOperator(const StationOperator&) = delete;
+    StationOperator& operator=(const StationOperator&) = delete;
+
+    // With the password of the role the login offers.
+    CMainFrame& logIn();
+    CMainFrame* frame() const;
+    // Runs Config; the work is done on the open dialog, and the dialog is closed by
+    // the controller or, failing that, after the time limit. Gives what the
+    // dialog's log showed when it closed.
+    QStringList runConfig(const std::function<void(CConfigDlg&)>& work, int limitSeconds);
+
+    static QStringList logTexts(CConfigDlg& dialog);
+
+private:
+    QPointer<CLoginWnd> m_login;
+};
