@@ -57,6 +57,12 @@ QStringList StationOperator::runConfig(const std::function<void(CConfigDlg&)>& w
     return seen;
 }
 
+void StationOperator::applyPackage(CConfigDlg& dialog, const QString& package)
+{
+    dialog.findChild<QLineEdit*>(QStringLiteral("id1020"))->setText(package);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("id1026")), Qt::LeftButton);
+}
+
 QStringList StationOperator::logTexts(CConfigDlg& dialog)
 {
     auto* log = dialog.findChild<ListCtrlEx::CListCtrlEx*>(QStringLiteral("id1024"));

@@ -25,6 +25,8 @@ public:
     // dialog's log showed when it closed.
     QStringList runConfig(const std::function<void(CConfigDlg&)>& work, int limitSeconds);
 
+    // Types the package's path into the dialog and presses Apply, which verifies it.
+    static void applyPackage(CConfigDlg& dialog, const QString& package);
     static QStringList logTexts(CConfigDlg& dialog);
 
 private:

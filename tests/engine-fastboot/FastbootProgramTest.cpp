@@ -4,7 +4,6 @@
 #include "FastbootStation.h"
 #include "config/UserConfig.h"
 #include "tests/support/CopyInto.h"
-#include "tests/support/FilesUnder.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,19 +65,10 @@ void FastbootProgramTest::commandLineRunFlashesEveryCell()
     QFETCH(int, mismatchedCell);
     QFETCH(int, failingCell);
 
+    // The program closes a second after the first cell finishes: the others must
+    // not be far behind.
     FastbootStation station;
-    // The program closes a second after the first cell finishes, so every device
-    // holds the answer that ends its cell until all eight have come that far.
-    for (int cell = 0; cell < 8; ++cell) {
-        QStringList options = station.gateAt(QStringLiteral("reboot"), 8);
-        if (cell == mismatchedCell)
-            options = QStringList{QStringLiteral("--product"), QStringLiteral("WRONG7")}
-                      + station.gateAt(QStringLiteral("getvar:product"), 8);
-        if (cell == failingCell)
-            options = QStringList{QStringLiteral("--fail-partition"), QStringLiteral("userdata")}
-                      + station.gateAt(QStringLiteral("flash:userdata"), 8);
-        station.addDevice(cell, options);
-    }
+    station.addEightDevices(mismatchedCell, failingCell, FastbootStation::Finish::Together);
     // The station file in the program's folder, where a station keeps it.
     station.writeStationFileTo(program() + QStringLiteral("fastboot-station.ini"));
 
@@ -95,19 +85,13 @@ void FastbootProgramTest::commandLineRunFlashesEveryCell()
     const QString output = QString::fromLocal8Bit(run.readAllStandardOutput() + run.readAllStandardError());
     QVERIFY2(run.exitStatus() == QProcess::NormalExit && (run.exitCode() == 0 || run.exitCode() == 1), qPrintable(output));
 
-    const QStringList records = FilesUnder(m_root->path() + QStringLiteral("/E/TestRecord"));
-    const QString dumpFolder = program() + QStringLiteral("DownloadScrrenDump/");
-    const QStringList dumps = FilesUnder(dumpFolder);
     for (int cell = 0; cell < 8; ++cell) {
         const bool sound = cell != mismatchedCell && cell != failingCell;
         QVERIFY2(output.contains(QStringLiteral("\tCELL%1 detects device connected...").arg(cell)), qPrintable(output));
         QVERIFY2(station.holdsPackage(cell) == sound, qPrintable(QStringLiteral("cell %1\n").arg(cell) + output));
-        // Each finished cell's test record is named after the device's serial number.
-        const QString serial = FastbootStation::serialOf(cell);
-        QVERIFY2(records.filter(QStringLiteral("_%1_%2_").arg(cell).arg(serial)).size() == 3, qPrintable(records.join(u'\n')));
-        const QStringList cellDumps = dumps.filter(QStringLiteral("_%1_CELL%2_").arg(sound ? "SUCCEED" : "FAILED").arg(cell));
-        QCOMPARE(cellDumps.size(), 1);
-        QVERIFY(ReadWhole(dumpFolder + cellDumps.first()).contains(serial.toLatin1()));
+        const QString problem = FastbootStation::cellFilesProblem(
+            cell, sound, m_root->path() + QStringLiteral("/E/TestRecord"), program() + QStringLiteral("DownloadScrrenDump"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "StationFixture.h"
 #include "engine-shared/PackageWriter.h"
+#include "tests/support/FilesUnder.h"
 
 #include <QDir>
 
@@ -53,6 +54,40 @@ QStringList FastbootStation::gateAt(const QString& command, int devices) const
 {
     return {QStringLiteral("--gate"), m_dir.filePath(QStringLiteral("gate")), QStringLiteral("--gate-count"),
             QString::number(devices), QStringLiteral("--gate-at"), command};
+}
+
+void FastbootStation::addEightDevices(int mismatchedCell, int failingCell, Finish finish)
+{
+    for (int cell = 0; cell < int(m_devices.size()); ++cell) {
+        QStringList options;
+        QString lastCommand = QStringLiteral("reboot");
+        if (cell == mismatchedCell) {
+            options = {QStringLiteral("--product"), QStringLiteral("WRONG7")};
+            lastCommand = QStringLiteral("getvar:product");
+        }
+        if (cell == failingCell) {
+            options = {QStringLiteral("--fail-partition"), QStringLiteral("userdata")};
+            lastCommand = QStringLiteral("flash:userdata");
+        }
+        if (finish == Finish::Together)
+            options += gateAt(lastCommand, int(m_devices.size()));
+        addDevice(cell, options);
+    }
+}
+
+QString FastbootStation::cellFilesProblem(int cell, bool passed, const QString& recordFolder, const QString& dumpFolder)
+{
+    const QString serial = serialOf(cell);
+    const QStringList records = FilesUnder(recordFolder);
+    if (records.filter(QStringLiteral("_%1_%2_").arg(cell).arg(serial)).size() != 3)
+        return QStringLiteral("cell %1 has not three records named after %2:\n").arg(cell).arg(serial) + records.join(u'\n');
+    const QStringList dumps = FilesUnder(dumpFolder);
+    const QStringList cellDumps = dumps.filter(QStringLiteral("_%1_CELL%2_").arg(passed ? "SUCCEED" : "FAILED").arg(cell));
+    if (cellDumps.size() != 1)
+        return QStringLiteral("cell %1 has not one screen dump of its result:\n").arg(cell) + dumps.join(u'\n');
+    if (!ReadWhole(QDir(dumpFolder).filePath(cellDumps.first())).contains(serial.toLatin1()))
+        return QStringLiteral("the screen dump %1 does not hold %2").arg(cellDumps.first(), serial);
+    return QString();
 }
 
 void FastbootStation::writeStationFileTo(const QString& path, const QStringList& extraLines) const

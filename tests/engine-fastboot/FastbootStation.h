@@ -32,6 +32,15 @@ public:
     // Simulator options that hold the device's first answer to the command until
     // as many devices of this station as given wait at the station's one gate.
     QStringList gateAt(const QString& command, int devices) const;
+    // A device on each of the eight cells: the one on mismatchedCell names another
+    // product, the one on failingCell fails flashing userdata (-1: none). Together,
+    // each holds the answer that ends its cell until all eight have come that far.
+    enum class Finish { AsReady, Together };
+    void addEightDevices(int mismatchedCell, int failingCell, Finish finish);
+    // What is amiss with the cell's three test records, named after the device's
+    // serial number, and its one screen dump, named after the result and holding
+    // the serial number; empty when nothing is.
+    static QString cellFilesProblem(int cell, bool passed, const QString& recordFolder, const QString& dumpFolder);
     static QString serialOf(int cell) { return QStringLiteral("SN%1FB").arg(cell); }
     // Writes the station file for the devices added, plus any extra lines.
     void writeStationFile(const QStringList& extraLines = {}) const { writeStationFileTo(stationFilePath(), extraLines); }

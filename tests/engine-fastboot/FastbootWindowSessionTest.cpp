@@ -17,9 +17,7 @@
 #include "views/config/ConfigDlg.h"
 
 #include <QDir>
-#include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,7 +42,6 @@ private slots:
 
 private:
     QString program() const { return m_root->path() + QStringLiteral("/bin/"); }
-    QString drive() const { return m_root->path() + QStringLiteral("/E"); }
 
     std::unique_ptr<QTemporaryDir> m_root;
     std::optional<StationOperator> m_operator;
@@ -67,7 +64,7 @@ void FastbootWindowSessionTest::init()
     QVERIFY(SaveProfile(program() + QStringLiteral("UserConfig/UserConfig.xml"), {1, 0, 1, 0, 0, 0, 1, 1, 1}));
     for (const QString& folder : {QStringLiteral("/E/TestRecord"), QStringLiteral("/D/TestRecord")})
         QVERIFY(QDir().mkpath(m_root->path() + folder));
-    qputenv("ZARV_DRIVE_E", drive().toLocal8Bit());
+    qputenv("ZARV_DRIVE_E", (m_root->path() + QStringLiteral("/E")).toLocal8Bit());
     qputenv("ZARV_DRIVE_D", (m_root->path() + QStringLiteral("/D")).toLocal8Bit());
     Platform::setProgramDirectory(program());
     m_messageBoxes.clear();
@@ -102,14 +99,7 @@ void FastbootWindowSessionTest::windowSessionFlashesEveryCell()
     QFETCH(int, failingCell);
 
     FastbootStation station;
-    for (int cell = 0; cell < kCells; ++cell) {
-        QStringList options;
-        if (cell == mismatchedCell)
-            options = {QStringLiteral("--product"), QStringLiteral("WRONG7")};
-        if (cell == failingCell)
-            options = {QStringLiteral("--fail-partition"), QStringLiteral("userdata")};
-        station.addDevice(cell, options);
-    }
+    station.addEightDevices(mismatchedCell, failingCell, FastbootStation::Finish::AsReady);
     station.writeStationFile();
     qputenv("MARLOW_FASTBOOT_STATION", station.stationFilePath().toLocal8Bit());
 
@@ -118,11 +108,7 @@ void FastbootWindowSessionTest::windowSessionFlashesEveryCell()
     // A production station stays in download mode until the operator stops it.
     ScopedOverride publishedRole(g_nUserRole, 1);
     const QStringList seen = m_operator->runConfig(
-        [&station](CConfigDlg& dialog) {
-            dialog.findChild<QLineEdit*>(QStringLiteral("id1020"))->setText(station.packagePath());
-            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("id1026")), Qt::LeftButton);
-        },
-        60);
+        [&station](CConfigDlg& dialog) { StationOperator::applyPackage(dialog, station.packagePath()); }, 60);
     DownloadController& controller = DownloadController::Instance();
     QVERIFY2(controller.isVerified(), qPrintable(seen.join(u'\n')));
 
@@ -149,17 +135,13 @@ void FastbootWindowSessionTest::windowSessionFlashesEveryCell()
     QVERIFY(!EngineBinding::instance().isLoaded());
     QVERIFY2(m_messageBoxes.texts().isEmpty(), qPrintable(m_messageBoxes.texts().join(u'\n')));
 
-    const QStringList records = FilesUnder(drive() + QStringLiteral("/TestRecord"));
-    const QString dumpFolder = program() + QStringLiteral("DownloadScrrenDump/");
-    const QStringList dumps = FilesUnder(dumpFolder);
-    QCOMPARE(dumps.size(), kCells);
+    const QString dumpFolder = program() + QStringLiteral("DownloadScrrenDump");
+    QCOMPARE(FilesUnder(dumpFolder).size(), kCells);
     for (int cell = 0; cell < kCells; ++cell) {
         const bool sound = cell != mismatchedCell && cell != failingCell;
-        const QString serial = FastbootStation::serialOf(cell);
-        QVERIFY2(records.filter(QStringLiteral("_%1_%2_").arg(cell).arg(serial)).size() == 3, qPrintable(records.join(u'\n')));
-        const QStringList cellDumps = dumps.filter(QStringLiteral("_%1_CELL%2_").arg(sound ? "SUCCEED" : "FAILED").arg(cell));
-        QCOMPARE(cellDumps.size(), 1);
-        QVERIFY(ReadWhole(dumpFolder + cellDumps.first()).contains(serial.toLatin1()));
+        const QString problem =
+            FastbootStation::cellFilesProblem(cell, sound, m_root->path() + QStringLiteral("/E/TestRecord"), dumpFolder);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 }
 
