@@ -19,18 +19,16 @@
 
 namespace {
 
-struct Role {
-    int number;
-    QString name;
-    int bitmap;
-};
-
-const QList<Role> kRoles = {
-    {1, QStringLiteral("SMT"), 380},
-    {2, QStringLiteral("Assembly"), 317},
-    {3, QStringLiteral("Developer"), 319},
-    {4, QStringLiteral("Customer"), 318},
-};
+// The roles the list offers, in the table's order.
+QList<const RoleEntry*> OfferedRoles()
+{
+    QList<const RoleEntry*> offered;
+    for (const RoleEntry& entry : kRoleTable) {
+        if (entry.operatesStation)
+            offered.append(&entry);
+    }
+    return offered;
+}
 
 struct LoginTexts {
     QString login, cancel, user, password, heading, language, wrongPassword;
@@ -58,10 +56,7 @@ CLoginWnd::CLoginWnd(QWidget* parent)
     BuildControls();
 }
 
-CLoginWnd::~CLoginWnd()
-{
-    m_userConfig.CloseFile();
-}
+CLoginWnd::~CLoginWnd() = default;
 
 // The controls of the dialog template, placed by its dialog units.
 void CLoginWnd::BuildControls()
@@ -130,8 +125,6 @@ void CLoginWnd::BuildControls()
 bool CLoginWnd::Create()
 {
     setWindowIcon(QIcon(ResourceImage::Icon(kApplicationIcon)));
-    m_utilities.GetModuleDirectory(m_programDirectory);
-    m_userConfigPath = m_programDirectory + QStringLiteral("UserConfig/UserConfig.xml");
     if (!LoadUserSettings()) {
         reject();
         return false;
@@ -143,8 +136,6 @@ bool CLoginWnd::Create()
     m_languageButton->setToolTip(QStringLiteral("Click to switch language."));
     m_languageButton->SetIcon(kEnglishIcon, CXButtonXP::IconLeft).SetToggle(false).SetTheme(true).SetToolbarStyle(true);
     m_languageButton->setText(QStringLiteral("Language/English"));
-
-    m_passwords = {{2, QStringLiteral("851")}, {3, QString()}, {1, QStringLiteral("851")}, {4, QStringLiteral("6180")}};
 
     m_wrongPasswordTip = new CCustomToolTip;
     m_wrongPasswordTip->Create(this, CCustomToolTip::Manual);
@@ -158,14 +149,14 @@ bool CLoginWnd::Create()
 // login's accessor until the login succeeds.
 bool CLoginWnd::LoadUserSettings()
 {
-    QString error;
-    if (!m_userConfig.LoadFile(m_userConfigPath, error)) {
-        Platform::messageBox(error);
+    m_userConfig.emplace();
+    if (!m_userConfig->Load()) {
+        Platform::messageBox(m_userConfig->LoadError());
         return false;
     }
-    QString language;
     // Inverted here and once more by the first switch: "0" ends as Chinese.
-    m_languageFlag = m_userConfig.GetItemValue(QStringLiteral("LANG"), language, error) && language == u"0" ? 1 : 0;
+    m_languageFlag = m_userConfig->Language() == 0 ? 1 : 0;
+    QString error;
     if (CProductCatalogue::ReadVersion(m_version, error) == CProductCatalogue::VersionRead::LoadFailed)
         Platform::messageBox(error);
     return true;
@@ -174,9 +165,9 @@ bool CLoginWnd::LoadUserSettings()
 void CLoginWnd::FillRoleList()
 {
     m_roleList->SetTextFormat(CCustomComboBox::FormatCentre);
-    for (const Role& role : kRoles) {
-        m_roleList->AddImage(role.bitmap);
-        m_roleList->addItem(role.name);
+    for (const RoleEntry* role : OfferedRoles()) {
+        m_roleList->AddImage(role->loginPicture);
+        m_roleList->addItem(QString::fromUtf8(role->groupWord.english));
         const int position = m_roleList->count() - 1;
         m_roleList->SetItemImage(position, position);
         m_roleList->SetItemBold(position, true);
@@ -207,11 +198,17 @@ void CLoginWnd::ApplyLanguageTexts()
     m_password->setFocus();
 }
 
+const RoleEntry& CLoginWnd::SelectedRole() const
+{
+    const QList<const RoleEntry*> offered = OfferedRoles();
+    const int index = m_roleList->currentIndex();
+    return index >= 0 && index < offered.size() ? *offered[index] : kNoRoleEntry;
+}
+
 bool CLoginWnd::CheckPassword() const
 {
-    const int role = m_roleList->currentIndex() + 1;
-    const auto stored = m_passwords.constFind(role);
-    return stored != m_passwords.constEnd() && *stored == m_password->text().toUpper();
+    const RoleEntry& role = SelectedRole();
+    return role.password && QString::fromUtf8(role.password) == m_password->text().toUpper();
 }
 
 void CLoginWnd::accept()
@@ -220,7 +217,7 @@ void CLoginWnd::accept()
         ShowWrongPassword();
         return;
     }
-    m_role = m_roleList->currentIndex() + 1;
+    m_role = SelectedRole().role;
     SaveUserSettings();
     hide();
     OpenMainWindow();
@@ -236,13 +233,14 @@ void CLoginWnd::ShowWrongPassword()
 // Failures to write or save are not shown: the login goes on either way.
 void CLoginWnd::SaveUserSettings()
 {
-    QString error;
     g_nLanguage = m_languageFlag;
-    m_userConfig.SetItemValue(QStringLiteral("LANG"), QString::number(m_languageFlag), error);
-    g_nUserRole = m_role;
-    m_userConfig.SetItemValue(QStringLiteral("LASTUSER"), QString::number(m_role), error);
-    m_userConfig.SaveFile();
-    m_userConfig.CloseFile();
+    g_nUserRole = int32_t(m_role);
+    if (!m_userConfig)
+        return;
+    m_userConfig->SetLanguage(m_languageFlag);
+    m_userConfig->SetLastUser(m_role);
+    m_userConfig->Save();
+    m_userConfig.reset();
 }
 
 CMainFrame* CLoginWnd::MainFrame() const

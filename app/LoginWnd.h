@@ -1,10 +1,11 @@
 #pragma once
-#include "config/PublicFunction.h"
-#include "config/XMLConfig.h"
+#include "common/RoleTable.h"
+#include "config/UserConfiguration.h"
 
 #include <QDialog>
-#include <QMap>
 #include <QPointer>
+
+#include <optional>
 
 class CCustomComboBox;
 class CCustomToolTip;
@@ -67,6 +68,7 @@ private:
     void FillRoleList();
     bool LoadUserSettings();
     void SaveUserSettings();
+    const RoleEntry& SelectedRole() const;
     bool CheckPassword() const;
     void SwitchLanguage();
     void ApplyLanguageTexts();
@@ -84,12 +86,9 @@ private:
     QLabel* m_heading = nullptr;
     int m_languageFlag = 1;
     QString m_wrongPasswordText;
-    CXMLConfig m_userConfig;
-    CPublicFunction m_utilities;
-    QString m_programDirectory;
-    QString m_userConfigPath;
-    QMap<int, QString> m_passwords;
-    int m_role = 4;
+    // Open from Create until the login succeeds.
+    std::optional<UserConfiguration> m_userConfig;
+    Role m_role = Role::Customer;
     QPointer<CMainFrame> m_mainFrame;
     QString m_version;
 };

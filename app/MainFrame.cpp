@@ -3,11 +3,11 @@
 #include "app/AboutDlg.h"
 #include "app/CommandLineRun.h"
 #include "app/SettledClose.h"
-#include "common/DownloadOptionTable.h"
 #include "common/ProcessGlobals.h"
 #include "config/PublicFunction.h"
-#include "config/UserConfig.h"
+#include "config/UserConfiguration.h"
 #include "download/DownloadController.h"
+#include "download/StartOptions.h"
 #include "views/BusyDlg.h"
 #include "views/DownloadCellsWnd.h"
 #include "views/DownloadInfoWnd.h"
@@ -61,26 +61,6 @@ FrameTexts TextsForLanguage(int language)
     return {QStringLiteral("配置"), QStringLiteral("开始"), QStringLiteral("停止"), QStringLiteral("帮助"),
             QStringLiteral("最近使用的："), QStringLiteral("微软雅黑"),
             QStringLiteral("ZARV 下载平台：同时为最多八部手机下载固件")};
-}
-
-// Start's option rules by role: 1 writes every partition; 2 and 4 also make every
-// check; 3 keeps the profile as saved. Nothing for any other role.
-std::optional<DownloadOptions> OptionsForRole(DownloadOptions options, int role)
-{
-    switch (role) {
-    case 1:
-        SetOptionGroup(options, DownloadOptionGroup::Partitions);
-        return options;
-    case 2:
-    case 4:
-        SetOptionGroup(options, DownloadOptionGroup::Checks);
-        SetOptionGroup(options, DownloadOptionGroup::Partitions);
-        return options;
-    case 3:
-        return options;
-    default:
-        return std::nullopt;
-    }
 }
 
 } // namespace
@@ -139,7 +119,9 @@ void CMainFrame::InstallQtTexts()
 // desktop asks for it.
 void CMainFrame::ApplyStoredLook()
 {
-    const bool stored = ReadHighContrast(UserConfigPath()).value_or(false);
+    UserConfiguration configuration;
+    configuration.Load();
+    const bool stored = configuration.HighContrast().value_or(false);
     ContrastLook::Instance().SetHighContrast(stored || ContrastLook::DesktopAsksForHighContrast());
 }
 
@@ -149,7 +131,8 @@ void CMainFrame::ToggleHighContrast()
     ContrastLook& look = ContrastLook::Instance();
     look.SetHighContrast(!look.IsHighContrast());
     m_highContrastAction->setChecked(look.IsHighContrast());
-    if (!SaveHighContrast(UserConfigPath(), look.IsHighContrast()))
+    UserConfiguration configuration;
+    if (!configuration.Load() || !configuration.SetHighContrast(look.IsHighContrast()) || !configuration.Save())
         qWarning("the look could not be stored in UserConfig.xml");
 }
 
@@ -459,20 +442,16 @@ void CMainFrame::OnAbout()
 
 bool CMainFrame::LoadOptions()
 {
-    std::optional<DownloadOptions> computed;
-    const ProfileRead outcome = ReadSavedProfile(UserConfigPath(), ProfileReader::MainFrame,
-        [&computed](const QStringList& optionStrings) {
-            const std::optional<DownloadOptions> saved = OptionsByKey(optionStrings);
-            computed = saved ? OptionsForRole(*saved, g_nUserRole) : std::nullopt;
-            return computed.has_value();
-        });
-    if (outcome == ProfileRead::LoadFailed)
+    UserConfiguration configuration;
+    configuration.Load();
+    const StartOptions start = StartOptions::Read(configuration, CurrentRole());
+    if (start.outcome == ProfileRead::LoadFailed)
         QTimer::singleShot(0, this, &QWidget::close);
     if (m_commandLineRun)
-        m_commandLineRun->NoteProfileRead(outcome);
-    if (outcome != ProfileRead::Applied)
+        m_commandLineRun->NoteProfileRead(start.outcome);
+    if (!start.options)
         return false;
-    m_options = *computed;
+    m_options = *start.options;
     return true;
 }
 

@@ -1,8 +1,7 @@
 #include "app/WidgetDesktopService.h"
 
 #include "config/PublicFunction.h"
-#include "config/UserConfig.h"
-#include "config/XMLConfig.h"
+#include "config/UserConfiguration.h"
 #include "widgets/CustomFileDialog.h"
 
 #include <QApplication>
@@ -21,16 +20,14 @@ QString PackageFolder()
 {
     QString folder;
     CPublicFunction().GetModuleDirectory(folder);
-    CXMLConfig config;
-    QString error;
-    QString package;
-    if (config.LoadFile(UserConfigPath(), error) && config.GetItemValue(QStringLiteral("VKB_PATH"), package, error)
-        && !package.isEmpty()) {
+    UserConfiguration configuration;
+    configuration.Load();
+    const QString package = configuration.PackagePath().value_or(QString());
+    if (!package.isEmpty()) {
         const QFileInfo file(package);
         if (file.dir().exists())
             folder = file.absolutePath();
     }
-    config.CloseFile();
     return folder;
 }
 

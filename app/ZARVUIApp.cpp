@@ -4,8 +4,7 @@
 #include "app/LoginWnd.h"
 #include "app/MainFrame.h"
 #include "common/ProcessGlobals.h"
-#include "config/PublicFunction.h"
-#include "config/XMLConfig.h"
+#include "config/UserConfiguration.h"
 #include "platform/MessageBox.h"
 #include "records/TestRecordWriter.h"
 #include "regex/RegexSplit.h"
@@ -23,14 +22,14 @@ const char kNoScreenForLogin[] = "ZARV_UI: the login needs an operator and there
 // it with the image named before.
 bool StorePackage(const QString& package, QString& error)
 {
-    CPublicFunction utilities;
-    QString directory;
-    utilities.GetModuleDirectory(directory);
-    CXMLConfig config;
-    const bool stored = config.LoadFile(directory + QStringLiteral("UserConfig/UserConfig.xml"), error)
-        && config.SetItemValue(QStringLiteral("VKB_PATH"), package, error)
-        && config.SetItemValue(QStringLiteral("GPS_PATH"), QString(), error) && config.SaveFile(error);
-    config.CloseFile();
+    UserConfiguration configuration;
+    if (!configuration.Load()) {
+        error = configuration.LoadError();
+        return false;
+    }
+    const bool stored = configuration.SetPackagePath(package) && configuration.SetImagePath(QString())
+        && configuration.Save();
+    error = configuration.LastError();
     return stored;
 }
 

@@ -33,12 +33,3 @@ inline constexpr std::array<DownloadOptionEntry, 9> kDownloadOptionTable{{
 }};
 
 static_assert(sizeof(DownloadOptions) == kDownloadOptionTable.size() * sizeof(int32_t));
-
-// Sets every option of the group to 1.
-constexpr void SetOptionGroup(DownloadOptions& options, DownloadOptionGroup group)
-{
-    for (const DownloadOptionEntry& entry : kDownloadOptionTable) {
-        if (entry.group == group)
-            options.*entry.member = 1;
-    }
-}

@@ -1,7 +1,12 @@
 #include "common/ProcessGlobals.h"
 
-int32_t g_nUserRole = 4;
+int32_t g_nUserRole = int32_t(Role::Customer);
 int32_t g_nLanguage = 1;
+
+std::optional<Role> CurrentRole()
+{
+    return RoleFromNumber(g_nUserRole);
+}
 
 Slot<QString>& SoftwareVersionSlot()
 {

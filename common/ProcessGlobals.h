@@ -1,4 +1,5 @@
 #pragma once
+#include "common/RoleTable.h"
 #include "platform/Slot.h"
 
 #include <QString>
@@ -10,8 +11,11 @@
 // set the software version text (the last writer wins). A test puts its own value
 // in a slot with a ScopedOverride, which gives the previous one back.
 
-// 1 "SMT", 2 "Assembly", 3 "Developer", 4 "Customer"; 4 before any login.
+// The logged-in role's number (see Role); Customer's before any login. Tests put
+// numbers that name no role here too.
 extern int32_t g_nUserRole;
+// The role g_nUserRole names, if any.
+std::optional<Role> CurrentRole();
 // 0 Chinese, 1 English; 1 before any login.
 extern int32_t g_nLanguage;
 

@@ -41,18 +41,9 @@ enum class ProfileReader { ProfilePage, MainFrame };
 // Gets the three decoded option strings; false (or no function at all) refuses them.
 using ProfileApply = std::function<bool(const QStringList& optionStrings)>;
 
-// Reads the saved profile from the file at path and hands it to apply. A failure is
-// shown in a message box with the reader's text; the marker shows nothing and
-// applies nothing. The file is closed again whatever the outcome.
+// Loads the file at path for this one reading (UserConfiguration::ReadProfile).
 ProfileRead ReadSavedProfile(const QString& path, ProfileReader reader, const ProfileApply& apply);
 
-// Writes the profile encoded into the file at path, creating LASTSETTING and its
-// three children when missing. Failures to encode or load are shown in a message
-// box; the later steps are silent. True when the profile reached the file.
+// Loads the file at path, stores the profile (UserConfiguration::StoreProfile) and
+// saves the file. True when the profile reached the file.
 bool SaveProfile(const QString& path, const DownloadOptions& options);
-
-// The look the operator chose last: HIGHCONTRAST under CONFIG, "1" for the
-// high-contrast look. Nothing when the file or the item cannot be read.
-std::optional<bool> ReadHighContrast(const QString& path);
-// Stores the choice, adding the item to a file that lacks it; true when it reached the file.
-bool SaveHighContrast(const QString& path, bool on);

@@ -2,6 +2,7 @@
 
 #include "common/CellLinkState.h"
 #include "common/ProcessGlobals.h"
+#include "config/UserConfiguration.h"
 #include "download/EngineBinding.h"
 #include "download/relays/ICommonSettingsPage.h"
 
@@ -59,9 +60,16 @@ bool DownloadController::BindWindows()
 
 int DownloadController::StartSession(int mode)
 {
-    if (!m_session.takeRole(g_nUserRole))
+    UserConfiguration configuration;
+    configuration.Load();
+    return StartSession(mode, configuration);
+}
+
+int DownloadController::StartSession(int mode, const UserConfiguration& configuration)
+{
+    if (!m_session.takeRole(CurrentRole()))
         return 0;
-    if (!m_session.readPackage()) {
+    if (!m_session.readPackage(configuration)) {
         LogMessage(QStringLiteral("Could not find the VKB file path in UserConfig.xml!"), MessageError);
         ConfigMessage(m_session.packageRefusal(), MessageError);
         return 0;

@@ -17,6 +17,7 @@
 #include <memory>
 
 class IMainFrame;
+class UserConfiguration;
 
 // The one owner of the download state and the only way the logic reaches the
 // windows. It keeps the operations the windows, the event dispatch and the tests
@@ -40,7 +41,10 @@ public:
     DownloadController& operator=(const DownloadController&) = delete;
 
     // Session. mode 0 verifies only; 1 downloads as soon as the package is verified.
+    // The paths come from UserConfig.xml, read for the start, or from a
+    // configuration the caller has just loaded and saved.
     int StartSession(int mode);
+    int StartSession(int mode, const UserConfiguration& configuration);
     void OnStartPressed();
     // Leaves download mode without blocking: logs "Exit download mode...", and a
     // second later tells the engine to stop and calls the frame's
@@ -89,7 +93,7 @@ public:
 
     bool isVerified() const { return m_session.isVerified(); }
     bool isOneShot() const { return m_session.isOneShot(); }
-    int role() const { return m_session.role(); }
+    Role role() const { return m_session.role(); }
     const QString& packagePath() const { return m_session.packagePath(); }
     const QString& imagePath() const { return m_session.imagePath(); }
     const QString& modelName() const { return m_session.modelName(); }

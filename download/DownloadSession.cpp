@@ -1,42 +1,35 @@
 #include "download/DownloadSession.h"
 
-#include "config/UserConfig.h"
-#include "config/XMLConfig.h"
+#include "config/UserConfiguration.h"
 #include "download/PackageHeader.h"
 
 #include <QFileInfo>
 
-bool DownloadSession::takeRole(int32_t role)
+bool DownloadSession::takeRole(std::optional<Role> role)
 {
-    if (role < 1 || role > 4)
+    const RoleEntry& entry = RoleEntryFor(role);
+    if (!entry.operatesStation)
         return false;
-    m_role = role;
-    if (role == 1 || role == 2)
+    m_role = entry.role;
+    if (entry.endsOneShot)
         m_oneShot = false;
     return true;
 }
 
-bool DownloadSession::readPackage()
+bool DownloadSession::readPackage(const UserConfiguration& configuration)
 {
-    readSessionPaths();
+    readSessionPaths(configuration);
     return !m_packagePath.isEmpty() && ReadPackageModel(m_packagePath, m_modelName);
 }
 
-// Empty or missing values keep the previous paths; the accessor's error texts are
-// not shown.
-void DownloadSession::readSessionPaths()
+void DownloadSession::readSessionPaths(const UserConfiguration& configuration)
 {
-    CXMLConfig config;
-    QString error;
-    if (config.LoadFile(UserConfigPath(), error)) {
-        QString value;
-        if (config.GetItemValue(QStringLiteral("VKB_PATH"), value, error) && !value.isEmpty())
-            m_packagePath = value;
-        value.clear();
-        if (config.GetItemValue(QStringLiteral("GPS_PATH"), value, error) && !value.isEmpty())
-            m_imagePath = value;
-    }
-    config.CloseFile();
+    const auto keepUnlessGiven = [](QString& path, const std::optional<QString>& given) {
+        if (given && !given->isEmpty())
+            path = *given;
+    };
+    keepUnlessGiven(m_packagePath, configuration.PackagePath());
+    keepUnlessGiven(m_imagePath, configuration.ImagePath());
 }
 
 QString DownloadSession::packageRefusal() const

@@ -86,12 +86,13 @@ void EngineBinding::fillParams(const Session& session)
     m_params.onMessage = &OnEngineMessage;
     m_params.onProgress = &OnEngineProgress;
     m_params.onState = &OnEngineState;
-    m_params.role = session.role;
+    m_params.role = int32_t(session.role);
     m_params.packagePath = m_packagePath.c_str();
     m_params.imagePath = m_imagePath.c_str();
-    CopyOptions(session.options, m_params);
-    if (session.role == 4)
-        m_params.CKeMMC = 0;
+    DownloadOptions given = session.options;
+    if (const auto withheld = RoleEntryFor(session.role).offForEngine)
+        given.*withheld = 0;
+    CopyOptions(given, m_params);
     m_params.ready = 1;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/DownloadOptions.h"
+#include "common/RoleTable.h"
 #include "download/EngineInterface.h"
 #include "download/EngineLibrary.h"
 #include "download/WorkerThreads.h"
@@ -27,7 +28,7 @@ public:
     struct Session {
         QString packagePath;
         QString imagePath;
-        int32_t role = 1;
+        Role role = Role::SMT;
         DownloadOptions options;
     };
 

@@ -2,8 +2,7 @@
 
 #include "common/LineColour.h"
 #include "common/ProcessGlobals.h"
-#include "config/UserConfig.h"
-#include "config/XMLConfig.h"
+#include "config/UserConfiguration.h"
 #include "platform/Clock.h"
 
 #include <QDateTime>
@@ -14,15 +13,11 @@ namespace {
 
 const QString kUsbAddressMarker = QStringLiteral("USB address is: ");
 
-QString roleName(int role)
+// A role's English word; a number that names no working role stays a number.
+QString roleName(int32_t number)
 {
-    switch (role) {
-    case 1: return QStringLiteral("SMT");
-    case 2: return QStringLiteral("Assembly");
-    case 3: return QStringLiteral("Developer");
-    case 4: return QStringLiteral("Customer");
-    default: return QString::number(role);
-    }
+    const RoleEntry& role = RoleEntryForNumber(number);
+    return role.operatesStation ? QString::fromUtf8(role.groupWord.english) : QString::number(number);
 }
 
 RunResult RunResultOf(CellResult result)
@@ -36,13 +31,9 @@ RunResult RunResultOf(CellResult result)
 
 QString packagePath()
 {
-    CXMLConfig config;
-    QString error;
-    QString path;
-    if (config.LoadFile(UserConfigPath(), error))
-        config.GetItemValue(QStringLiteral("VKB_PATH"), path, error);
-    config.CloseFile();
-    return path;
+    UserConfiguration configuration;
+    configuration.Load();
+    return configuration.PackagePath().value_or(QString());
 }
 
 } // namespace

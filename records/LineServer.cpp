@@ -1,7 +1,6 @@
 #include "records/LineServer.h"
 
-#include "config/UserConfig.h"
-#include "config/XMLConfig.h"
+#include "config/UserConfiguration.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -60,13 +59,9 @@ QString LineServer::configuredUrl()
     const QString named = qEnvironmentVariable("ZARV_RECORDS_URL");
     if (!named.isEmpty())
         return named;
-    CXMLConfig config;
-    QString error;
-    QString url;
-    if (config.LoadFile(UserConfigPath(), error))
-        config.GetItemValue(QStringLiteral("RECORDS_URL"), url, error);
-    config.CloseFile();
-    return url.trimmed();
+    UserConfiguration configuration;
+    configuration.Load();
+    return configuration.RecordsUrl().value_or(QString());
 }
 
 LineServer::LineServer(QString url)

@@ -4,6 +4,7 @@
 #include "common/ProcessGlobals.h"
 #include "config/OptionText.h"
 #include "config/UserConfig.h"
+#include "config/UserConfiguration.h"
 #include "download/DownloadController.h"
 #include "download/EngineBinding.h"
 #include "platform/ScopedOverride.h"
@@ -30,6 +31,13 @@
 #include <optional>
 
 namespace {
+
+std::optional<bool> StoredHighContrast()
+{
+    UserConfiguration configuration;
+    configuration.Load();
+    return configuration.HighContrast();
+}
 
 struct Profile {
     QString res;
@@ -410,7 +418,7 @@ void MainFrameTest::highContrastIsRememberedAndFollowsTheDesktop()
     item->trigger();
     QVERIFY(item->isChecked());
     QVERIFY(ContrastLook::Instance().IsHighContrast());
-    QCOMPARE(ReadHighContrast(UserConfigPath()), std::optional<bool>(true));
+    QCOMPARE(StoredHighContrast(), std::optional<bool>(true));
 
     delete m_frame;
     ContrastLook::Instance().SetHighContrast(false);
@@ -420,7 +428,7 @@ void MainFrameTest::highContrastIsRememberedAndFollowsTheDesktop()
     QVERIFY(item->isChecked());
     item->trigger();
     QVERIFY(!ContrastLook::Instance().IsHighContrast());
-    QCOMPARE(ReadHighContrast(UserConfigPath()), std::optional<bool>(false));
+    QCOMPARE(StoredHighContrast(), std::optional<bool>(false));
 
     delete m_frame;
     qputenv("GTK_THEME", "HighContrast");

@@ -433,7 +433,7 @@ void DownloadSessionTest::roleOutsideOneToFourStartsNothing()
     writeConfig();
     QCOMPARE(controller().StartSession(1), 0);
     QCOMPARE(m_windows->journal, QStringList());
-    QCOMPARE(controller().role(), 1);
+    QCOMPARE(controller().role(), Role::SMT);
     QCOMPARE(controller().packagePath(), QString());
     QVERIFY(!engine().isLoaded());
 }

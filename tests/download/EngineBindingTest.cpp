@@ -40,7 +40,7 @@ public:
     void HandleVerify(const EngineVerifyReport&) override { kinds << QStringLiteral("verify"); }
 };
 
-EngineBinding::Session session(int role, const DownloadOptions& options = DownloadOptions())
+EngineBinding::Session session(Role role, const DownloadOptions& options = DownloadOptions())
 {
     return {QStringLiteral("/packages/M18.vkb"), QString(), role, options};
 }
@@ -60,6 +60,7 @@ struct ThreadEnd {
 } // namespace
 
 Q_DECLARE_METATYPE(DownloadOptions)
+Q_DECLARE_METATYPE(Role)
 
 class EngineBindingTest : public QObject {
     Q_OBJECT
@@ -112,14 +113,14 @@ void EngineBindingTest::loadsFromTheProgramDirectoryNeverTheCurrentOne()
 
     EngineBinding& binding = EngineBinding::instance();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The engine library could not be loaded: .*libMarlow.so")));
-    QVERIFY(!binding.BindEngine(session(1)));
+    QVERIFY(!binding.BindEngine(session(Role::SMT)));
     QCOMPARE(m_messageBoxes.texts(), QStringList{QStringLiteral("Fatal error: load download library failed!")});
     QVERIFY(!binding.isLoaded());
     QVERIFY(!TestEngineProbe(planted.enginePath()).isLoaded());
 
     // The next session start tries again, and finds the library once it is installed.
     QVERIFY(QFile::copy(QStringLiteral(TEST_ENGINE_LIBRARY), program.enginePath()));
-    QVERIFY(binding.BindEngine(session(1)));
+    QVERIFY(binding.BindEngine(session(Role::SMT)));
     QVERIFY(TestEngineProbe(program.enginePath()).isLoaded());
     QVERIFY(!TestEngineProbe(planted.enginePath()).isLoaded());
     QDir::setCurrent(previousDirectory);
@@ -130,7 +131,7 @@ void EngineBindingTest::refusesALibraryThatLacksAnExport()
     SessionFolder folder(QStringLiteral(TEST_ENGINE_WITHOUT_STOP_LIBRARY));
     EngineBinding& binding = EngineBinding::instance();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("does not export DownloadStop$")));
-    QVERIFY(!binding.BindEngine(session(1)));
+    QVERIFY(!binding.BindEngine(session(Role::SMT)));
     QCOMPARE(m_messageBoxes.texts(), QStringList{QStringLiteral("Fatal error: load download library failed!")});
     QVERIFY2(binding.lastError().contains(QStringLiteral("DownloadStop")), qPrintable(binding.lastError()));
     QVERIFY(!binding.isLoaded());
@@ -139,21 +140,21 @@ void EngineBindingTest::refusesALibraryThatLacksAnExport()
 
 void EngineBindingTest::fillsTheParameterBlock_data()
 {
-    QTest::addColumn<int>("role");
+    QTest::addColumn<Role>("role");
     QTest::addColumn<DownloadOptions>("options");
     QTest::addColumn<int>("CKeMMC");
-    QTest::newRow("role 1, all options") << 1 << kEveryOption << 1;
-    QTest::newRow("role 3, all options") << 3 << kEveryOption << 1;
-    QTest::newRow("role 4 never checks the eMMC") << 4 << kEveryOption << 0;
-    QTest::newRow("role 2, no options") << 2 << DownloadOptions() << 0;
-    QTest::newRow("role 1, every other option")
-        << 1 << DownloadOptions{.DownLoadVKB = 1, .CKPhoneName = 1, .CKFuse = 1, .DownLK = 1, .DownUserdata = 1} << 0;
-    QTest::newRow("role 3, only the system partition") << 3 << DownloadOptions{.DownSystem = 1} << 0;
+    QTest::newRow("SMT, all options") << Role::SMT << kEveryOption << 1;
+    QTest::newRow("Developer, all options") << Role::Developer << kEveryOption << 1;
+    QTest::newRow("Customer never checks the eMMC") << Role::Customer << kEveryOption << 0;
+    QTest::newRow("Assembly, no options") << Role::Assembly << DownloadOptions() << 0;
+    QTest::newRow("SMT, every other option")
+        << Role::SMT << DownloadOptions{.DownLoadVKB = 1, .CKPhoneName = 1, .CKFuse = 1, .DownLK = 1, .DownUserdata = 1} << 0;
+    QTest::newRow("Developer, only the system partition") << Role::Developer << DownloadOptions{.DownSystem = 1} << 0;
 }
 
 void EngineBindingTest::fillsTheParameterBlock()
 {
-    QFETCH(int, role);
+    QFETCH(Role, role);
     QFETCH(DownloadOptions, options);
     QFETCH(int, CKeMMC);
     SessionFolder folder;
@@ -168,7 +169,7 @@ void EngineBindingTest::fillsTheParameterBlock()
     QCOMPARE(QString::fromUtf16(seen[0].imagePath), QString());
     QVERIFY(block.imagePath != nullptr);
     QCOMPARE(block.reserved, 0);
-    QCOMPARE(block.role, role);
+    QCOMPARE(block.role, int32_t(role));
     QCOMPARE(block.ready, 1);
     QCOMPARE(block.DownLoadVKB, options.DownLoadVKB);
     QCOMPARE(block.DownloadRES, options.DownloadRES);
@@ -190,17 +191,17 @@ void EngineBindingTest::secondBindReusesTheLoadedLibrary()
 {
     SessionFolder folder;
     EngineBinding& binding = EngineBinding::instance();
-    QVERIFY(binding.BindEngine(session(1)));
+    QVERIFY(binding.BindEngine(session(Role::SMT)));
     binding.InitDownloadObj();
-    QVERIFY(binding.BindEngine(session(3, kEveryOption)));
+    QVERIFY(binding.BindEngine(session(Role::Developer, kEveryOption)));
     binding.InitDownloadObj();
 
     // A reloaded library would have forgotten the first call.
     const TestEngineProbe engine(folder.enginePath());
     QCOMPARE(engine.calls(), (QStringList{QStringLiteral("InitDownloadObj"), QStringLiteral("InitDownloadObj")}));
     const QList<TestEngineParamsSeen> seen = engine.paramsSeen();
-    QCOMPARE(seen[0].block.role, 1);
-    QCOMPARE(seen[1].block.role, 3);
+    QCOMPARE(seen[0].block.role, int32_t(Role::SMT));
+    QCOMPARE(seen[1].block.role, int32_t(Role::Developer));
     QCOMPARE(seen[1].block.CKFuse, 1);
 }
 
@@ -243,7 +244,7 @@ void EngineBindingTest::releaseUnbindsOnceTheWorkersHaveLeft()
     SessionFolder folder;
     const TestEngineProbe engine(folder.enginePath());
     EngineBinding& binding = EngineBinding::instance();
-    QVERIFY(binding.BindEngine(session(1)));
+    QVERIFY(binding.BindEngine(session(Role::SMT)));
     binding.InitDownloadObj();
     std::atomic<bool> threadEnded{false};
     binding.startWorker([&binding, &threadEnded] {
@@ -266,7 +267,7 @@ void EngineBindingTest::releaseKeepsTheBindingWhileAWorkerStaysInside()
     SessionFolder folder;
     const TestEngineProbe engine(folder.enginePath());
     EngineBinding& binding = EngineBinding::instance();
-    QVERIFY(binding.BindEngine(session(1)));
+    QVERIFY(binding.BindEngine(session(Role::SMT)));
     binding.InitDownloadObj();
     engine.holdInRun(true);
     binding.startWorker([&binding] {
@@ -293,7 +294,7 @@ void EngineBindingTest::aWorkerNotYetInsideStaysOutDuringRelease()
     SessionFolder folder;
     const TestEngineProbe engine(folder.enginePath());
     EngineBinding& binding = EngineBinding::instance();
-    QVERIFY(binding.BindEngine(session(1)));
+    QVERIFY(binding.BindEngine(session(Role::SMT)));
     binding.InitDownloadObj();
     std::atomic<int> admitted{-1};
     binding.startWorker([&] {
@@ -315,7 +316,7 @@ void EngineBindingTest::aThreadThatCannotStartIsReportedAndNotCounted()
 {
     SessionFolder folder;
     EngineBinding& binding = EngineBinding::instance();
-    QVERIFY(binding.BindEngine(session(1)));
+    QVERIFY(binding.BindEngine(session(Role::SMT)));
     bool started = true;
     EngineBinding::DownloadWorkerStart downloadStart = EngineBinding::DownloadWorkerStart::Started;
     {
@@ -339,7 +340,7 @@ void EngineBindingTest::oneDownloadWorkerAtATime()
     SessionFolder folder;
     const TestEngineProbe engine(folder.enginePath());
     EngineBinding& binding = EngineBinding::instance();
-    QVERIFY(binding.BindEngine(session(1)));
+    QVERIFY(binding.BindEngine(session(Role::SMT)));
     binding.InitDownloadObj();
     const auto downloadWorker = [&binding] {
         if (binding.enterDownloadMode(nullptr))

@@ -3,6 +3,7 @@
 #include "config/OptionText.h"
 #include "config/ProductCatalogue.h"
 #include "config/UserConfig.h"
+#include "config/UserConfiguration.h"
 #include "config/XMLConfig.h"
 #include "download/DownloadController.h"
 #include "platform/ScopedOverride.h"
@@ -33,6 +34,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -107,6 +109,7 @@ private slots:
     void unreadableProfileKeepsTheRoleDefaults();
     void missingCatalogueLeavesTheBannerWithoutVersion();
     void unreadableUserConfigIsReportedAndTheVerificationStillStarts();
+    void okReadsUserConfigOnceAndSavesItOnce();
     void goodPackageVerifiesBehindTheBusyBoxAndClosesTheDialog();
     void failingVerificationReEnablesTheDialog();
     void notAPackageIsRefusedInTheLogAndLeavesTheDialogUsable_data();
@@ -129,6 +132,7 @@ private:
     CListCtrlEx* log() const { return control<CListCtrlEx>(1024); }
     QStringList logTexts() const;
     void pressApply();
+    void storePage(const std::function<void(UserConfiguration&)>& store);
     TestEngineProbe engine() const { return TestEngineProbe(m_folder->enginePath()); }
 
     std::unique_ptr<SessionFolder> m_folder;
@@ -239,6 +243,15 @@ void ConfigDlgTest::pressApply()
 {
     QVERIFY(button(1026)->isEnabled());
     QTest::mouseClick(button(1026), Qt::LeftButton);
+}
+
+// Stores one page into UserConfig.xml as OK does.
+void ConfigDlgTest::storePage(const std::function<void(UserConfiguration&)>& store)
+{
+    UserConfiguration configuration;
+    QVERIFY(configuration.Load());
+    store(configuration);
+    QVERIFY(configuration.Save());
 }
 
 void ConfigDlgTest::showsItsTextsInTheLanguage_data()
@@ -372,7 +385,7 @@ void ConfigDlgTest::applyingOnlyAPackageStoresAnEmptyImage()
     m_folder->writeUserConfig(QStringLiteral("/old/package.vkb"), QStringLiteral("/old/gps.img"));
     openDialog();
     edit(1020)->setText(m_package);
-    m_dialog->FileSelectionPage()->ApplySelection();
+    storePage([this](UserConfiguration& configuration) { m_dialog->FileSelectionPage()->ApplySelection(configuration); });
     QCOMPARE(configValue(QStringLiteral("VKB_PATH")), m_package);
     QCOMPARE(configValue(QStringLiteral("GPS_PATH")), QString());
     QCOMPARE(m_frame->messages(),
@@ -387,7 +400,7 @@ void ConfigDlgTest::applyingBothReportsBothToTheWindows()
     const QString image = m_folder->path() + "gps.img";
     edit(1020)->setText(m_package);
     edit(1022)->setText(image);
-    m_dialog->FileSelectionPage()->ApplySelection();
+    storePage([this](UserConfiguration& configuration) { m_dialog->FileSelectionPage()->ApplySelection(configuration); });
     QCOMPARE(configValue(QStringLiteral("VKB_PATH")), m_package);
     QCOMPARE(configValue(QStringLiteral("GPS_PATH")), image);
     QCOMPARE(m_frame->messages(), (QStringList{"User selected Device: ",
@@ -484,7 +497,7 @@ void ConfigDlgTest::roleDecidesTheBoxes()
 
     for (int id : enabledBoxes())
         control<QCheckBox>(id)->setChecked(false);
-    m_dialog->ProfilePage()->SaveProfilePage();
+    storePage([this](UserConfiguration& configuration) { m_dialog->ProfilePage()->SaveProfilePage(configuration); });
     std::optional<DownloadOptions> stored;
     ReadSavedProfile(UserConfigPath(), ProfileReader::MainFrame, [&stored](const QStringList& strings) {
         stored = OptionsByKey(strings);
@@ -585,12 +598,37 @@ void ConfigDlgTest::unreadableUserConfigIsReportedAndTheVerificationStillStarts(
     QCOMPARE(m_messageBoxes.texts(), QStringList{"Can't load the user configure xml!"});
     m_messageBoxes.clear();
     edit(1020)->setText(m_package);
+    const int saves = UserConfiguration::SaveCount();
     pressApply();
+    QCOMPARE(UserConfiguration::SaveCount(), saves);
     QCOMPARE(m_messageBoxes.texts().size(), 2);
     QVERIFY2(m_messageBoxes.texts()[0].contains(QStringLiteral("UserConfig.xml")), qPrintable(m_messageBoxes.texts()[0]));
     QCOMPARE(m_messageBoxes.texts()[1], QStringLiteral("loading usercfg.xml error!"));
     QTRY_COMPARE(engine().calls().count(QStringLiteral("VerifyDataofVKB")), 2);
     QVERIFY(m_dialog->BusyBox());
+}
+
+// Both pages go into one parse of the file and one save, and the session takes
+// the package from it without reading the file again.
+void ConfigDlgTest::okReadsUserConfigOnceAndSavesItOnce()
+{
+    m_folder->writeUserConfig(QStringLiteral("/old/package.vkb"), QStringLiteral("/old/gps.img"));
+    openDialog();
+    edit(1020)->setText(m_package);
+    const int loads = UserConfiguration::LoadCount();
+    const int saves = UserConfiguration::SaveCount();
+    pressApply();
+    QCOMPARE(UserConfiguration::LoadCount() - loads, 1);
+    QCOMPARE(UserConfiguration::SaveCount() - saves, 1);
+    QCOMPARE(DownloadController::Instance().packagePath(), m_package);
+    QTRY_COMPARE(engine().calls().count(QStringLiteral("VerifyDataofVKB")), 1);
+    QCOMPARE(configValue(QStringLiteral("VKB_PATH")), m_package);
+    QCOMPARE(configValue(QStringLiteral("GPS_PATH")), QString());
+    std::optional<DownloadOptions> stored;
+    QCOMPARE(ReadSavedProfile(UserConfigPath(), ProfileReader::MainFrame,
+                              [&stored](const QStringList& strings) { return bool(stored = OptionsByKey(strings)); }),
+             ProfileRead::Applied);
+    QVERIFY(*stored == DownloadController::Instance().options());
 }
 
 void ConfigDlgTest::goodPackageVerifiesBehindTheBusyBoxAndClosesTheDialog()

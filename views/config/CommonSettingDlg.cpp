@@ -1,9 +1,9 @@
 #include "views/config/CommonSettingDlg.h"
 
 #include "common/ProcessGlobals.h"
+#include "common/RoleTable.h"
 #include "config/ProductCatalogue.h"
-#include "config/PublicFunction.h"
-#include "config/XMLConfig.h"
+#include "config/UserConfiguration.h"
 #include "platform/MessageBox.h"
 #include "widgets/ContrastLook.h"
 #include "widgets/ControlName.h"
@@ -11,6 +11,7 @@
 #include "widgets/ListCtrlEx.h"
 #include "widgets/SystemColors.h"
 
+#include <QColor>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
@@ -32,6 +33,11 @@ constexpr int kRowPictures[] = {340, 341, 342, 343, 344, 345};
 
 const QString kEraseWarning = QStringLiteral("将会擦除所有参数（包括NV），请谨慎使用！");
 
+QColor Colour(RgbColour colour)
+{
+    return QColor(colour.red, colour.green, colour.blue);
+}
+
 bool isEnglish()
 {
     return g_nLanguage == 1;
@@ -51,7 +57,7 @@ bool CCommonSettingDlg::Create(QWidget* parent)
 {
     if (parent)
         setParent(parent);
-    m_role = g_nUserRole;
+    m_role = &RoleEntryForNumber(g_nUserRole);
     ChooseTexts();
     m_bannerText = m_bannerPrefix;
     m_bannerFont.CreateFont(QStringLiteral("微软雅黑"), -24, 900);
@@ -69,8 +75,6 @@ void CCommonSettingDlg::ChooseTexts()
         m_bannerPrefix = QStringLiteral("Software Version:  ");
         m_rowLabels = {QStringLiteral("User:"), QStringLiteral("Download Device:"), QStringLiteral("VKB File Path:"),
             QStringLiteral("Resource File Path:"), QStringLiteral("ZARV Software Version:")};
-        m_roleNames = {QStringLiteral("SMT"), QStringLiteral("Assembly"), QStringLiteral("Developer"),
-            QStringLiteral("Customer"), QStringLiteral("Administrator")};
         setAccessibleName(QStringLiteral("Common Settings"));
         m_list->setAccessibleName(QStringLiteral("Session information"));
     } else {
@@ -78,8 +82,6 @@ void CCommonSettingDlg::ChooseTexts()
         m_bannerPrefix = QStringLiteral("软件版本:  ");
         m_rowLabels = {QStringLiteral("用户:"), QStringLiteral("下载设备:"), QStringLiteral("VKB文件路径:"),
             QStringLiteral("资源文件路径:"), QStringLiteral("ZARV软件版本:")};
-        m_roleNames = {QStringLiteral("SMT"), QStringLiteral("组装线"), QStringLiteral("研发"), QStringLiteral("客服"),
-            QStringLiteral("管理员")};
         setAccessibleName(QStringLiteral("通用信息"));
         m_list->setAccessibleName(QStringLiteral("会话信息"));
     }
@@ -120,27 +122,22 @@ void CCommonSettingDlg::WidenLabelColumn()
 // The paths the last session was given, as UserConfig.xml keeps them.
 void CCommonSettingDlg::ShowSessionPaths()
 {
-    QString directory;
-    CPublicFunction().GetModuleDirectory(directory);
-    CXMLConfig config;
-    QString error;
-    if (!config.LoadFile(directory + QStringLiteral("UserConfig/UserConfig.xml"), error)) {
-        Platform::messageBox(error);
+    UserConfiguration configuration;
+    if (!configuration.Load()) {
+        Platform::messageBox(configuration.LoadError());
         return;
     }
-    const auto showItem = [&](const QString& tag, int row) {
-        QString value;
-        if (config.GetItemValue(tag, value, error) && !value.isEmpty())
-            SetRowValue(row, value);
+    const auto showPath = [this](const std::optional<QString>& path, int row) {
+        if (path && !path->isEmpty())
+            SetRowValue(row, *path);
     };
-    showItem(QStringLiteral("VKB_PATH"), RowPackage);
-    showItem(QStringLiteral("GPS_PATH"), RowImage);
-    config.CloseFile();
+    showPath(configuration.PackagePath(), RowPackage);
+    showPath(configuration.ImagePath(), RowImage);
 }
 
 void CCommonSettingDlg::ShowRoleAndCatalogue()
 {
-    const QString roleName = RoleName(m_role);
+    const QString roleName = QString::fromUtf8(m_role->groupWord.pick(g_nLanguage));
     SetRowValue(RowUser, roleName);
     QString version;
     QString error;
@@ -155,12 +152,6 @@ void CCommonSettingDlg::ShowRoleAndCatalogue()
     // tooltip and in the page's description.
     setToolTip(BannerText());
     setAccessibleDescription(BannerText());
-}
-
-// Roles outside the table (none is ever logged in) have no name.
-QString CCommonSettingDlg::RoleName(int role) const
-{
-    return role >= 1 && role <= m_roleNames.size() ? m_roleNames[role - 1] : QString();
 }
 
 bool CCommonSettingDlg::SetRowValue(int row, const QString& text)
@@ -178,28 +169,12 @@ QString CCommonSettingDlg::RowValue(int row) const
 
 QString CCommonSettingDlg::BannerText() const
 {
-    return m_role == 1 ? kEraseWarning : m_bannerText;
+    return m_role->bannerWarnsOfErasing ? kEraseWarning : m_bannerText;
 }
 
 QRect CCommonSettingDlg::BannerRect() const
 {
     return QRect(QPoint(kMargin, kMargin), QPoint(width() - kMargin - 1, kBannerBottom - 1));
-}
-
-CCommonSettingDlg::BannerColours CCommonSettingDlg::ColoursForRole(int role)
-{
-    switch (role) {
-    case 1:
-        return {QColor(248, 7, 11), QColor(251, 171, 172)};
-    case 2:
-        return {QColor(153, 200, 255), QColor(180, 214, 255)};
-    case 3:
-        return {QColor(251, 162, 49), QColor(253, 224, 96)};
-    case 4:
-        return {QColor(132, 192, 47), QColor(167, 217, 65)};
-    default:
-        return {QColor(128, 128, 255), QColor(180, 180, 255)};
-    }
 }
 
 void CCommonSettingDlg::paintEvent(QPaintEvent*)
@@ -208,17 +183,21 @@ void CCommonSettingDlg::paintEvent(QPaintEvent*)
     if (banner.isEmpty())
         return;
     QPainter painter(this);
-    const bool centred = m_role >= 1 && m_role <= 4;
+    const bool centred = m_role->operatesStation;
     // The light text would vanish into the light end of the yellow and blue
     // gradients; a faint shadow keeps it readable on every role's colours.
-    BannerPainter::Paint(painter, banner, BannerColoursFor(m_role), m_bannerFont.GetFont(), BannerText(),
+    BannerPainter::Paint(painter, banner, ColoursOf(*m_role), m_bannerFont.GetFont(), BannerText(),
                          Qt::AlignLeft | (centred ? Qt::AlignVCenter : Qt::AlignTop), true);
 }
 
 BannerPainter::Colours CCommonSettingDlg::BannerColoursFor(int role) const
 {
-    const BannerColours gradient = ColoursForRole(role);
-    return {gradient.left, gradient.right, SystemColors::ButtonHighlight(palette())};
+    return ColoursOf(RoleEntryForNumber(role));
+}
+
+BannerPainter::Colours CCommonSettingDlg::ColoursOf(const RoleEntry& role) const
+{
+    return {Colour(role.bannerLeft), Colour(role.bannerRight), SystemColors::ButtonHighlight(palette())};
 }
 
 void CCommonSettingDlg::resizeEvent(QResizeEvent*)

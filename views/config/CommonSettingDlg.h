@@ -1,9 +1,9 @@
 #pragma once
+#include "common/RoleTable.h"
 #include "download/relays/ICommonSettingsPage.h"
 #include "widgets/BannerPainter.h"
 #include "widgets/CustomFont.h"
 
-#include <QColor>
 #include <QStringList>
 #include <QWidget>
 
@@ -21,11 +21,6 @@ public:
     static constexpr int kListId = 1016;
     static constexpr int kRowCount = 5;
 
-    struct BannerColours {
-        QColor left;
-        QColor right;
-    };
-
     explicit CCommonSettingDlg(QWidget* parent = nullptr);
 
     // Fills the list from UserConfig.xml, the logged-in role and the catalogue.
@@ -34,11 +29,11 @@ public:
     bool SetRowValue(int row, const QString& text) override;
     QString RowValue(int row) const;
 
-    // What the banner shows now: the version line, or the erase warning for role 1.
+    // What the banner shows now: the version line, or the erase warning for the roles that show it.
     QString BannerText() const;
     QRect BannerRect() const;
-    static BannerColours ColoursForRole(int role);
-    // The banner's gradient and text as designed; the look in force may change them.
+    // The banner's gradient and text as designed for a role's number; the look in
+    // force may change them.
     BannerPainter::Colours BannerColoursFor(int role) const;
     ListCtrlEx::CListCtrlEx* List() const { return m_list; }
 
@@ -54,7 +49,7 @@ private:
     void WidenLabelColumn();
     void ShowSessionPaths();
     void ShowRoleAndCatalogue();
-    QString RoleName(int role) const;
+    BannerPainter::Colours ColoursOf(const RoleEntry& role) const;
 
     ListCtrlEx::CListCtrlEx* m_list;
     CCustomFont m_bannerFont;
@@ -62,7 +57,6 @@ private:
     QString m_bannerText;
     QString m_bannerPrefix;
     QStringList m_rowLabels;
-    QStringList m_roleNames;
     QStringList m_columnHeaders;
-    int m_role = 0;
+    const RoleEntry* m_role = &kNoRoleEntry;
 };

@@ -1,6 +1,7 @@
 #include "views/config/ConfigDlg.h"
 
 #include "common/ProcessGlobals.h"
+#include "config/UserConfiguration.h"
 #include "views/BusyDlg.h"
 #include "views/config/SelDownFileDlg.h"
 #include "views/config/SetProfileDlg.h"
@@ -143,12 +144,17 @@ void CConfigDlg::CreateButtons(const Texts& texts)
     connect(m_cancel, &QPushButton::clicked, this, &CConfigDlg::close);
 }
 
+// UserConfig.xml is parsed once, takes both pages and is saved once; the session
+// takes its paths from it as saved.
 void CConfigDlg::OnOk()
 {
-    m_fileSelection->ApplySelection();
-    m_profile->SaveProfilePage();
+    UserConfiguration configuration;
+    configuration.Load();
+    m_fileSelection->ApplySelection(configuration);
+    m_profile->SaveProfilePage(configuration);
+    configuration.Save();
     m_profile->HandOverOptions();
-    m_fileSelection->StartVerification();
+    m_fileSelection->StartVerification(configuration);
 }
 
 void CConfigDlg::EnableConfigOk(bool enabled)

@@ -2,6 +2,7 @@
 
 #include "common/ProcessGlobals.h"
 #include "config/ProductCatalogue.h"
+#include "config/UserConfiguration.h"
 #include "download/DownloadController.h"
 #include "platform/MessageBox.h"
 #include "widgets/ContrastLook.h"
@@ -55,9 +56,6 @@ CSelDownFileDlg::CSelDownFileDlg(QWidget* parent)
     m_font.CreateFont(texts.fontFace, -13, 700);
     CreateControls(texts);
     CreateLogList(texts);
-    QString directory;
-    m_utilities.GetModuleDirectory(directory);
-    m_userConfigPath = directory + QStringLiteral("UserConfig/UserConfig.xml");
     LoadCatalogues(texts);
     m_controller = &DownloadController::Instance();
     connect(&ContrastLook::Instance(), &ContrastLook::Changed, this, qOverload<>(&QWidget::update));
@@ -180,11 +178,11 @@ void CSelDownFileDlg::EnableBrowse(bool enabled)
     m_browseImage->setEnabled(enabled);
 }
 
-void CSelDownFileDlg::ApplySelection()
+void CSelDownFileDlg::ApplySelection(UserConfiguration& configuration)
 {
     const QString package = m_packageEdit->text();
     const QString image = m_imageEdit->text();
-    StorePaths(package, image);
+    StorePaths(configuration, package, image);
     m_controller->LogMessage(QStringLiteral("User selected Device: %1").arg(m_deviceText), MessageInformation);
     if (!image.isEmpty()) {
         m_controller->AddRecentPackage(image, 1);
@@ -197,27 +195,23 @@ void CSelDownFileDlg::ApplySelection()
     m_controller->SetCommonInfo(package, image);
 }
 
-// A file that cannot be loaded is reported and the selection goes on: the session
-// then verifies the paths stored before.
-void CSelDownFileDlg::StorePaths(const QString& package, const QString& image)
+// A file that could not be loaded is reported and the selection goes on: the
+// session then verifies the paths stored before.
+void CSelDownFileDlg::StorePaths(UserConfiguration& configuration, const QString& package, const QString& image)
 {
-    CXMLConfig userConfig;
-    QString error;
-    if (!userConfig.LoadFile(m_userConfigPath, error)) {
-        Platform::messageBox(error);
+    if (!configuration.IsLoaded()) {
+        Platform::messageBox(configuration.LoadError());
         return;
     }
-    userConfig.SetItemValue(QStringLiteral("VKB_PATH"), package, error);
-    userConfig.SetItemValue(QStringLiteral("GPS_PATH"), image, error);
-    userConfig.SaveFile();
-    userConfig.CloseFile();
+    configuration.SetPackagePath(package);
+    configuration.SetImagePath(image);
 }
 
-bool CSelDownFileDlg::StartVerification()
+bool CSelDownFileDlg::StartVerification(const UserConfiguration& configuration)
 {
     // A session that did not start has told the log why; nothing will re-enable
     // a dialog disabled for it.
-    if (!m_controller->StartSession(0))
+    if (!m_controller->StartSession(0, configuration))
         return false;
     m_controller->SetConfigEnabled(false);
     return true;

@@ -14,6 +14,7 @@ class CXButtonXP;
 class DownloadController;
 class QLabel;
 class QLineEdit;
+class UserConfiguration;
 namespace ListCtrlEx {
 class CListCtrlEx;
 }
@@ -30,11 +31,11 @@ public:
     explicit CSelDownFileDlg(QWidget* parent = nullptr);
     ~CSelDownFileDlg() override;
 
-    // Stores the two paths in UserConfig.xml and reports them to the windows.
-    void ApplySelection();
-    // Asks the controller to verify the stored package. False when the session
-    // could not start: the dialog then stays usable and the log says why.
-    bool StartVerification();
+    // Puts the two paths in the configuration and reports them to the windows.
+    void ApplySelection(UserConfiguration& configuration);
+    // Asks the controller to verify the package the configuration holds. False when
+    // the session could not start: the dialog then stays usable and the log says why.
+    bool StartVerification(const UserConfiguration& configuration);
     // The row's picture is the level's (shownLevel).
     void AddLogLine(const QString& text, MessageLevel level);
     // Runs the text-change rule for the package edit, then for the image edit.
@@ -60,7 +61,7 @@ private:
     int PlacePathRow(QLabel* label, QLineEdit* edit, CXButtonXP* browse, int top);
     void BrowseInto(QLineEdit* edit, const QStringList& names, const QStringList& extensions);
     void ApplyTextChangeRule(const QLineEdit* edit, const QLineEdit* other);
-    void StorePaths(const QString& package, const QString& image);
+    void StorePaths(UserConfiguration& configuration, const QString& package, const QString& image);
 
     CPublicFunction m_utilities;
     CCustomFont m_font;
@@ -68,7 +69,6 @@ private:
     CXMLConfig m_productCatalogue;
     CXMLConfig m_deviceCatalogue;
     QString m_bannerText;
-    QString m_userConfigPath;
     // Shown as the selected device; nothing on this page chooses one.
     QString m_deviceText;
     DownloadController* m_controller = nullptr;

@@ -2,7 +2,9 @@
 
 #include "common/DownloadOptionTable.h"
 #include "common/ProcessGlobals.h"
+#include "common/RoleTable.h"
 #include "config/UserConfig.h"
+#include "config/UserConfiguration.h"
 #include "download/DownloadController.h"
 #include "widgets/ColorStaticST.h"
 #include "widgets/ControlName.h"
@@ -13,21 +15,6 @@
 namespace {
 
 constexpr int kFlagCount = CSetProfileDlg::kFlagCount;
-using FlagSet = unsigned;
-constexpr FlagSet kAllFlags = (1u << kFlagCount) - 1;
-
-constexpr FlagSet Flags(std::initializer_list<int> indexes)
-{
-    FlagSet set = 0;
-    for (int index : indexes)
-        set |= 1u << index;
-    return set;
-}
-
-constexpr bool Holds(FlagSet set, int index)
-{
-    return (set >> index) & 1u;
-}
 
 // The boxes stand in the options' own order.
 static_assert(kFlagCount == int(kDownloadOptionTable.size()));
@@ -35,6 +22,16 @@ static_assert(kFlagCount == int(kDownloadOptionTable.size()));
 constexpr int32_t DownloadOptions::*FlagField(int flag)
 {
     return kDownloadOptionTable[size_t(flag)].member;
+}
+
+constexpr bool Holds(OptionGroupSet groups, int flag)
+{
+    return HoldsGroup(groups, kDownloadOptionTable[size_t(flag)].group);
+}
+
+const RoleEntry& LoggedInRole()
+{
+    return RoleEntryFor(CurrentRole());
 }
 
 // Positions of the flags shown in each group, as laid out from the top.
@@ -71,36 +68,11 @@ QString Text(const BoxText& text)
 
 } // namespace
 
-// Which boxes a role finds disabled, which the dialog's enable relay switches, which
-// flags are read from the boxes on save and which are saved as set whatever the boxes say.
-struct CSetProfileDlg::RoleRule {
-    FlagSet disabledAtOpen;
-    FlagSet switchedByRelay;
-    FlagSet readOnSave;
-    FlagSet forcedOnSave;
-};
-
-const CSetProfileDlg::RoleRule& CSetProfileDlg::RuleForRole(int role)
-{
-    static constexpr FlagSet packages = Flags({0, 1});
-    static constexpr FlagSet checks = Flags({2, 3, 4, 5});
-    static constexpr FlagSet areas = Flags({6, 7, 8});
-    static constexpr std::array<RoleRule, 5> rules{{
-        {0, 0, 0, 0},                                                    // no role
-        {packages | areas, packages | checks, packages | checks, areas}, // SMT
-        {kAllFlags, packages, packages, checks | areas},                 // Assembly
-        {0, kAllFlags, kAllFlags, 0},                                    // Developer
-        {checks | areas, packages, packages, checks | areas},            // Customer
-    }};
-    return rules[role >= 1 && role <= 4 ? role : 0];
-}
-
 CSetProfileDlg::CSetProfileDlg(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(ControlName(kControlId));
     CreateControls();
-    m_userConfigPath = UserConfigPath();
     SetAllBoxes();
     DisableBoxesOfRole();
     LoadSavedProfile();
@@ -146,7 +118,7 @@ CColorStaticST* CSetProfileDlg::CreateNote(int id, const QString& text)
 
 void CSetProfileDlg::SetAllBoxes()
 {
-    if (g_nUserRole < 1 || g_nUserRole > 4)
+    if (!LoggedInRole().operatesStation)
         return;
     for (QCheckBox* box : m_boxes)
         box->setChecked(true);
@@ -154,14 +126,14 @@ void CSetProfileDlg::SetAllBoxes()
 
 void CSetProfileDlg::DisableBoxesOfRole()
 {
-    const FlagSet disabled = RuleForRole(g_nUserRole).disabledAtOpen;
+    const OptionGroupSet disabled = LoggedInRole().lockedOnPage;
     for (int flag = 0; flag < kFlagCount; ++flag)
         m_boxes[flag]->setEnabled(!Holds(disabled, flag));
 }
 
 void CSetProfileDlg::LoadSavedProfile()
 {
-    const ProfileRead outcome = ReadSavedProfile(m_userConfigPath, ProfileReader::ProfilePage,
+    const ProfileRead outcome = ReadSavedProfile(UserConfigPath(), ProfileReader::ProfilePage,
         [this](const QStringList& optionStrings) { return ApplyByPosition(optionStrings); });
     m_noSavedProfile = outcome == ProfileRead::NoSavedProfile;
 }
@@ -181,23 +153,22 @@ bool CSetProfileDlg::ApplyByPosition(const QStringList& optionStrings)
 
 void CSetProfileDlg::EnableForRole(bool enabled)
 {
-    const FlagSet switched = RuleForRole(g_nUserRole).switchedByRelay;
+    const OptionGroupSet switched = LoggedInRole().switchedOnPage;
     for (int flag = 0; flag < kFlagCount; ++flag) {
         if (Holds(switched, flag))
             m_boxes[flag]->setEnabled(enabled);
     }
 }
 
-void CSetProfileDlg::SaveProfilePage()
+void CSetProfileDlg::SaveProfilePage(UserConfiguration& configuration)
 {
-    const RoleRule& rule = RuleForRole(g_nUserRole);
+    const RoleEntry& role = LoggedInRole();
     for (int flag = 0; flag < kFlagCount; ++flag) {
-        if (Holds(rule.readOnSave, flag))
+        if (Holds(role.readFromPage, flag))
             m_options.*FlagField(flag) = m_boxes[flag]->isChecked() ? 1 : 0;
-        if (Holds(rule.forcedOnSave, flag))
-            m_options.*FlagField(flag) = 1;
     }
-    SaveProfile(m_userConfigPath, m_options);
+    SetOptionGroups(m_options, role.forced);
+    configuration.StoreProfile(m_options);
 }
 
 void CSetProfileDlg::HandOverOptions()

@@ -12,6 +12,7 @@ class CColorStaticST;
 class DownloadController;
 class QCheckBox;
 class QGroupBox;
+class UserConfiguration;
 
 // The configuration dialog's second page: the nine flags of the download profile
 // as check boxes, which of them the operator's role may change, and the notes on
@@ -27,8 +28,9 @@ public:
 
     explicit CSetProfileDlg(QWidget* parent = nullptr);
 
-    // Reads the flags from the boxes as the role allows and saves them encoded.
-    void SaveProfilePage();
+    // Reads the flags from the boxes as the role allows and stores them, encoded,
+    // in the configuration.
+    void SaveProfilePage(UserConfiguration& configuration);
     void HandOverOptions();
     // Enables or disables the boxes the role lets the operator change.
     void EnableForRole(bool enabled);
@@ -40,9 +42,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct RoleRule;
-    static const RoleRule& RuleForRole(int role);
-
     void CreateControls();
     CColorStaticST* CreateNote(int id, const QString& text);
     void SetAllBoxes();
@@ -62,6 +61,5 @@ private:
 
     DownloadOptions m_options;
     bool m_noSavedProfile = false;
-    QString m_userConfigPath;
     DownloadController* m_controller = nullptr;
 };
