@@ -8,15 +8,17 @@
 
 namespace {
 
-// The file's element names.
-const QString kRootTag = QStringLiteral("CONFIG");
-const QString kLastUserTag = QStringLiteral("LASTUSER");
-const QString kLanguageTag = QStringLiteral("LANG");
-const QString kPackagePathTag = QStringLiteral("VKB_PATH");
-const QString kImagePathTag = QStringLiteral("GPS_PATH");
-const QString kHighContrastTag = QStringLiteral("HIGHCONTRAST");
-const QString kRecordsUrlTag = QStringLiteral("RECORDS_URL");
-const QString kProfileTag = QStringLiteral("LASTSETTING");
+// The file's elements, each name written once.
+enum class Element { Root, LastUser, Language, PackagePath, ImagePath, HighContrast, RecordsUrl, Profile };
+constexpr std::array<const char16_t*, 8> kElementNames{
+    u"CONFIG", u"LASTUSER", u"LANG", u"VKB_PATH", u"GPS_PATH", u"HIGHCONTRAST", u"RECORDS_URL", u"LASTSETTING"};
+
+QString Tag(Element element)
+{
+    return QString::fromUtf16(kElementNames[size_t(element)]);
+}
+
+// The profile's three option strings (files, checks, partitions).
 const std::array<QString, 3> kOptionStringTags = {
     QStringLiteral("DOWNLOAD_RES"), QStringLiteral("DOWNLOAD_CHECK"), QStringLiteral("DOWNLOAD_SUBAREA")};
 
@@ -123,17 +125,17 @@ std::optional<QString> UserConfiguration::Item(const QString& tag) const
 
 std::optional<QString> UserConfiguration::PackagePath() const
 {
-    return Item(kPackagePathTag);
+    return Item(Tag(Element::PackagePath));
 }
 
 std::optional<QString> UserConfiguration::ImagePath() const
 {
-    return Item(kImagePathTag);
+    return Item(Tag(Element::ImagePath));
 }
 
 std::optional<int32_t> UserConfiguration::Language() const
 {
-    const std::optional<QString> language = Item(kLanguageTag);
+    const std::optional<QString> language = Item(Tag(Element::Language));
     if (language == u"0")
         return 0;
     if (language == u"1")
@@ -143,13 +145,13 @@ std::optional<int32_t> UserConfiguration::Language() const
 
 std::optional<bool> UserConfiguration::HighContrast() const
 {
-    const std::optional<QString> look = Item(kHighContrastTag);
+    const std::optional<QString> look = Item(Tag(Element::HighContrast));
     return look ? std::optional<bool>(look->trimmed() == u"1") : std::nullopt;
 }
 
 std::optional<QString> UserConfiguration::RecordsUrl() const
 {
-    const std::optional<QString> url = Item(kRecordsUrlTag);
+    const std::optional<QString> url = Item(Tag(Element::RecordsUrl));
     return url ? std::optional<QString>(url->trimmed()) : std::nullopt;
 }
 
@@ -170,22 +172,22 @@ bool UserConfiguration::SetItem(const QString& tag, const QString& value)
 
 bool UserConfiguration::SetPackagePath(const QString& path)
 {
-    return SetItem(kPackagePathTag, path);
+    return SetItem(Tag(Element::PackagePath), path);
 }
 
 bool UserConfiguration::SetImagePath(const QString& path)
 {
-    return SetItem(kImagePathTag, path);
+    return SetItem(Tag(Element::ImagePath), path);
 }
 
 bool UserConfiguration::SetLanguage(int32_t language)
 {
-    return SetItem(kLanguageTag, QString::number(language));
+    return SetItem(Tag(Element::Language), QString::number(language));
 }
 
 bool UserConfiguration::SetLastUser(Role role)
 {
-    return SetItem(kLastUserTag, QString::number(int32_t(role)));
+    return SetItem(Tag(Element::LastUser), QString::number(int32_t(role)));
 }
 
 bool UserConfiguration::SetHighContrast(bool on)
@@ -193,7 +195,7 @@ bool UserConfiguration::SetHighContrast(bool on)
     if (!m_loaded)
         return Written(false, m_loadError);
     QString error;
-    return Written(m_document.SetChildItemValue(true, kRootTag, kSchemaAttribute, kSchemaInstance, kHighContrastTag,
+    return Written(m_document.SetChildItemValue(true, Tag(Element::Root), kSchemaAttribute, kSchemaInstance, Tag(Element::HighContrast),
                                                 on ? QStringLiteral("1") : QStringLiteral("0"), error),
                    error);
 }
@@ -238,10 +240,10 @@ bool UserConfiguration::StoreProfile(const DownloadOptions& options)
         return Written(false, m_loadError);
     }
     QString error;
-    bool written = m_document.SetChildItemAttribute(true, kRootTag, kSchemaAttribute, kSchemaInstance, kProfileTag,
+    bool written = m_document.SetChildItemAttribute(true, Tag(Element::Root), kSchemaAttribute, kSchemaInstance, Tag(Element::Profile),
                                                     kProfileVersionAttribute, kProfileVersion, error);
     for (size_t i = 0; i < kOptionStringTags.size(); ++i) {
-        written = m_document.SetChildItemValue(true, kProfileTag, kProfileVersionAttribute, kProfileVersion,
+        written = m_document.SetChildItemValue(true, Tag(Element::Profile), kProfileVersionAttribute, kProfileVersion,
                                                kOptionStringTags[i], (*encoded)[int(i)], error)
             && written;
     }

@@ -65,6 +65,7 @@ private slots:
 private:
     QString configPath() const { return m_dir.filePath(QStringLiteral("UserConfig.xml")); }
     void placeShippedFile();
+    StartOptions readSaved(const DownloadOptions& saved, std::optional<Role> role);
 
     QTemporaryDir m_dir;
     MessageBoxRecorder m_messages;
@@ -77,22 +78,27 @@ void StartOptionsTest::placeShippedFile()
     QVERIFY(QFile::setPermissions(configPath(), QFile::ReadOwner | QFile::WriteOwner));
 }
 
+// Start's reading of a file where the profile was saved; the messages are those of the reading.
+StartOptions StartOptionsTest::readSaved(const DownloadOptions& saved, std::optional<Role> role)
+{
+    placeShippedFile();
+    if (!SaveProfile(configPath(), saved))
+        qFatal("the profile could not be saved for the test");
+    m_messages.clear();
+    UserConfiguration configuration(configPath());
+    if (!configuration.Load())
+        qFatal("the saved file could not be loaded");
+    return StartOptions::Read(configuration, role);
+}
+
 void StartOptionsTest::roleForcesItsGroupsOnTheSavedProfile_data()
 {
     QTest::addColumn<Role>("role");
     QTest::addColumn<OptionGroupSet>("forced");
-    const struct {
-        const char* name;
-        Role role;
-        OptionGroupSet forced;
-    } roles[] = {
-        {"SMT writes every partition", Role::SMT, kPartitionsGroup},
-        {"Assembly checks and writes all", Role::Assembly, kChecksGroup | kPartitionsGroup},
-        {"Developer keeps the profile", Role::Developer, kNoGroup},
-        {"Customer checks and writes all", Role::Customer, kChecksGroup | kPartitionsGroup},
-    };
-    for (const auto& row : roles)
-        QTest::newRow(row.name) << row.role << row.forced;
+    QTest::newRow("SMT writes every partition") << Role::SMT << kPartitionsGroup;
+    QTest::newRow("Assembly checks and writes all") << Role::Assembly << (kChecksGroup | kPartitionsGroup);
+    QTest::newRow("Developer keeps the profile") << Role::Developer << kNoGroup;
+    QTest::newRow("Customer checks and writes all") << Role::Customer << (kChecksGroup | kPartitionsGroup);
 }
 
 void StartOptionsTest::roleForcesItsGroupsOnTheSavedProfile()
@@ -120,12 +126,7 @@ void StartOptionsTest::noWorkingRoleStartsNothing()
     QFETCH(std::optional<Role>, role);
     QCOMPARE(StartOptions::ForRole(kEveryOption, role), std::nullopt);
 
-    placeShippedFile();
-    QVERIFY(SaveProfile(configPath(), kEveryOption));
-    m_messages.clear();
-    UserConfiguration configuration(configPath());
-    QVERIFY(configuration.Load());
-    const StartOptions start = StartOptions::Read(configuration, role);
+    const StartOptions start = readSaved(kEveryOption, role);
     QCOMPARE(start.outcome, ProfileRead::Step4Failed);
     QCOMPARE(start.options, std::nullopt);
     QCOMPARE(m_messages.texts(), QStringList{"MainFrame load usercfg.xml error 4!"});
@@ -145,12 +146,7 @@ void StartOptionsTest::readTakesTheSavedProfileByKey()
 {
     QFETCH(Role, role);
     QFETCH(DownloadOptions, saved);
-    placeShippedFile();
-    QVERIFY(SaveProfile(configPath(), saved));
-    m_messages.clear();
-    UserConfiguration configuration(configPath());
-    QVERIFY(configuration.Load());
-    const StartOptions start = StartOptions::Read(configuration, role);
+    const StartOptions start = readSaved(saved, role);
     QCOMPARE(start.outcome, ProfileRead::Applied);
     QVERIFY(start.options);
     QCOMPARE(OptionNamesSet(*start.options), OptionNamesSet(*StartOptions::ForRole(saved, role)));
