@@ -388,15 +388,12 @@ bool CMainFrame::IsCommandEnabled(int id) const
 }
 
 // With the started flag cleared, the session the dialog starts shows its own busy
-// box, not the frame's. While the dialog is open the controller's configuration
-// relays reach it through configDialogIfOpen.
+// box, not the frame's.
 void CMainFrame::OnConfig()
 {
     m_started = false;
     CConfigDlg dialog(this);
-    m_configDialog = &dialog;
     dialog.exec();
-    m_configDialog = nullptr;
 }
 
 void CMainFrame::OnStart()
@@ -583,9 +580,4 @@ ICommonSettingsPage* CMainFrame::commonSettingsPage()
 {
     CDownloadSettingsView* view = m_topWnd ? m_topWnd->GetDownloadSettingsView() : nullptr;
     return view ? view->GetCommonSettingPage() : nullptr;
-}
-
-IConfigDialog* CMainFrame::configDialogIfOpen()
-{
-    return m_configDialog;
 }

@@ -12,7 +12,6 @@
 #include <optional>
 
 class CBusyDlg;
-class CConfigDlg;
 class CCustomComboBox;
 class CCustomToolBar;
 class CFlatSplitterWnd;
@@ -93,7 +92,6 @@ public:
     IProgressWindow* progressWindow() override;
     ISettingsView* settingsView() override;
     ICommonSettingsPage* commonSettingsPage() override;
-    IConfigDialog* configDialogIfOpen() override;
 
     // IMainFrameCommands
     void SetCommandsEnabled(bool enabled) override;
@@ -154,8 +152,6 @@ private:
     SettledClose* m_settledClose = nullptr;
     bool m_endingOnSignal = false;
     QPointer<CBusyDlg> m_busyBox;
-    // The configuration dialog while Config has it open, else none.
-    CConfigDlg* m_configDialog = nullptr;
 
     bool m_configEnabled = true;
     bool m_exitEnabled = true;

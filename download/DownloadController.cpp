@@ -155,6 +155,16 @@ void DownloadController::SetCommonInfo(const QString& packagePath, const QString
     m_relays.SetCommonRow(ICommonSettingsPage::RowImage, imagePath);
 }
 
+void DownloadController::AttachConfigDialog(IConfigDialog* dialog)
+{
+    m_relays.AttachConfigDialog(dialog);
+}
+
+void DownloadController::DetachConfigDialog(const IConfigDialog* dialog)
+{
+    m_relays.DetachConfigDialog(dialog);
+}
+
 void DownloadController::EnableConfigOk(bool enabled)
 {
     m_relays.EnableConfigOk(enabled);

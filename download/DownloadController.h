@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class IConfigDialog;
 class IMainFrame;
 class UserConfiguration;
 
@@ -62,6 +63,9 @@ public:
     void ShowCellPage(int cell);
     void AddRecentPackage(const QString& text, int kind);
     void SetCommonInfo(const QString& packagePath, const QString& imagePath);
+    // The configuration dialog takes the configuration relays while it is attached.
+    void AttachConfigDialog(IConfigDialog* dialog);
+    void DetachConfigDialog(const IConfigDialog* dialog);
     void EnableConfigOk(bool enabled);
     void SetConfigEnabled(bool enabled);
     void CloseConfig();

@@ -52,10 +52,15 @@ Pane* WindowRelays::bound(Pane* WindowPanes::*pane)
     return m_panes.*pane;
 }
 
-IConfigDialog* WindowRelays::configDialog() const
+void WindowRelays::AttachConfigDialog(IConfigDialog* dialog)
 {
-    IMainFrame* mainFrame = m_mainFrame.get();
-    return mainFrame ? mainFrame->configDialogIfOpen() : nullptr;
+    m_configDialog = dialog;
+}
+
+void WindowRelays::DetachConfigDialog(const IConfigDialog* dialog)
+{
+    if (m_configDialog == dialog)
+        m_configDialog = nullptr;
 }
 
 void WindowRelays::LogMessage(const QString& text, MessageLevel level)
@@ -123,25 +128,25 @@ void WindowRelays::SetCommonRow(int row, const QString& text)
 
 void WindowRelays::EnableConfigOk(bool enabled)
 {
-    if (IConfigDialog* dialog = configDialog())
+    if (IConfigDialog* dialog = m_configDialog)
         dialog->EnableConfigOk(enabled);
 }
 
 void WindowRelays::SetConfigEnabled(bool enabled)
 {
-    if (IConfigDialog* dialog = configDialog())
+    if (IConfigDialog* dialog = m_configDialog)
         dialog->SetConfigEnabled(enabled);
 }
 
 void WindowRelays::CloseConfig()
 {
-    if (IConfigDialog* dialog = configDialog())
+    if (IConfigDialog* dialog = m_configDialog)
         dialog->CloseConfig();
 }
 
 void WindowRelays::ConfigMessage(const QString& text, MessageLevel level)
 {
-    if (IConfigDialog* dialog = configDialog())
+    if (IConfigDialog* dialog = m_configDialog)
         dialog->ConfigMessage(text, level);
 }
 

@@ -47,7 +47,9 @@ public:
     // The common settings page.
     void SetCommonRow(int row, const QString& text);
 
-    // The configuration dialog, while it is open.
+    // The configuration dialog, while it is attached.
+    void AttachConfigDialog(IConfigDialog* dialog);
+    void DetachConfigDialog(const IConfigDialog* dialog);
     void EnableConfigOk(bool enabled);
     void SetConfigEnabled(bool enabled);
     void CloseConfig();
@@ -64,11 +66,11 @@ public:
 private:
     template <typename Pane>
     Pane* bound(Pane* WindowPanes::*pane);
-    IConfigDialog* configDialog() const;
 
     const Slot<IMainFrame*>& m_mainFrame;
     EngineReportQueue& m_engineReports;
     UserInterfaceThread& m_userInterface;
     NamedLock m_mutex;
     WindowPanes m_panes;
+    IConfigDialog* m_configDialog = nullptr;
 };

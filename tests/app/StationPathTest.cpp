@@ -132,7 +132,6 @@ void StationPathTest::configOpensTheDialogAndTheRelaysReachItOnlyWhileItIsOpen()
     bool opened = false;
     m_seenInDialog = m_operator->runConfig([&](CConfigDlg& dialog) {
         opened = true;
-        QCOMPARE(frame.configDialogIfOpen(), &dialog);
         QVERIFY(dialog.isModal());
         QVERIFY(!frame.IsStarted());
         DownloadController::Instance().ConfigMessage(QStringLiteral("reached the dialog"), MessageSuccess);
@@ -142,7 +141,6 @@ void StationPathTest::configOpensTheDialogAndTheRelaysReachItOnlyWhileItIsOpen()
     }, kVerificationSeconds);
     QVERIFY(opened);
     QCOMPARE(m_seenInDialog, QStringList{"reached the dialog"});
-    QCOMPARE(frame.configDialogIfOpen(), nullptr);
     DownloadController::Instance().ConfigMessage(QStringLiteral("nobody listens"), MessageInformation);
     DownloadController::Instance().CloseConfig();
 }

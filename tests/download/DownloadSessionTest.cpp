@@ -193,8 +193,8 @@ void DownloadSessionTest::init()
     m_package = m_folder->writePackage(QStringLiteral("M18.vkb"), "M18");
     m_clock = std::make_unique<ManualClock>(QDateTime(QDate(2014, 3, 3), QTime(9, 5, 0)));
     m_windows = std::make_unique<RecordingWindows>();
-    m_windows->configDialogOpen = true;
     m_frame.emplace(DownloadController::mainFrameSlot(), m_windows.get());
+    DownloadController::Instance().AttachConfigDialog(m_windows.get());
     m_role.emplace(g_nUserRole, 1);
     m_messageBoxes.clear();
 }

@@ -472,7 +472,8 @@ void EngineDispatchTest::verificationOutcomes()
     QFETCH(QStringList, journal);
     QFETCH(bool, verified);
     m_commandLine.emplace(CommandLineModeSlot(), commandLine);
-    m_windows->configDialogOpen = dialogOpen;
+    if (dialogOpen)
+        controller().AttachConfigDialog(m_windows.get());
     verify(status, kind, QStringLiteral("checked M18"));
     QCOMPARE(m_windows->journal, journal);
     QCOMPARE(controller().isVerified(), verified);
@@ -524,7 +525,7 @@ void EngineDispatchTest::relaysOfTheFileSelectionAndTheGrid()
     controller().SetCommonInfo(QStringLiteral("/packages/M18.vkb"), QStringLiteral("/images/gps.img"));
     controller().EnableConfigOk(true);
     controller().SetConfigEnabled(false);
-    m_windows->configDialogOpen = true;
+    controller().AttachConfigDialog(m_windows.get());
     controller().EnableConfigOk(false);
     controller().SetConfigEnabled(false);
     controller().CloseConfig();

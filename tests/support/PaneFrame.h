@@ -3,9 +3,8 @@
 #include "download/relays/WindowPanes.h"
 
 // A main frame that hands the controller the panes it is given and nullptr for
-// the rest, the configuration dialog included, as a frame whose other panes do
-// not exist: a benchmark gives it the one real window it measures, a fake gives
-// it itself.
+// the rest, as a frame whose other panes do not exist: a benchmark gives it the
+// one real window it measures, a fake gives it itself.
 class PaneFrame : public IMainFrame {
 public:
     explicit PaneFrame(const WindowPanes& panes)
@@ -20,7 +19,6 @@ public:
     IProgressWindow* progressWindow() override { return m_panes.progressWindow; }
     ISettingsView* settingsView() override { return m_panes.settingsView; }
     ICommonSettingsPage* commonSettingsPage() override { return m_panes.commonSettingsPage; }
-    IConfigDialog* configDialogIfOpen() override { return nullptr; }
 
 private:
     WindowPanes m_panes;

@@ -36,7 +36,6 @@ public:
     // Calls on the thread that made the object, journalled or not.
     long long callCount = 0;
     int callsFromOtherThreads = 0;
-    bool configDialogOpen = false;
     // Stop runs the controller's OnStopPressed, as the real Stop command does.
     bool stopRunsController = true;
 
@@ -46,8 +45,6 @@ public:
     QStringList messages() const;
     // The text of every line sent to the cell with this colour type (any type for -1).
     QStringList cellLines(int cell, int colourType = -1) const;
-
-    IConfigDialog* configDialogIfOpen() override { return configDialogOpen ? this : nullptr; }
 
     void SetCommandsEnabled(bool enabled) override;
     void SetFrameCommands(bool enabled) override;

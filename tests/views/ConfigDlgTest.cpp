@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -72,14 +73,6 @@ void TypeText(QWidget* widget, const QString& text)
     }
 }
 
-// A frame that hands the controller the dialog under test while it is open, and
-// journals everything else the controller tells the windows.
-class DialogFrame : public RecordingWindows {
-public:
-    IConfigDialog* configDialogIfOpen() override { return dialog; }
-    IConfigDialog* dialog = nullptr;
-};
-
 } // namespace
 
 class ConfigDlgTest : public QObject {
@@ -92,6 +85,8 @@ private slots:
     void showsItsTextsInTheLanguage_data();
     void showsItsTextsInTheLanguage();
     void okIsDisabledUntilAPathIsTyped();
+    void theFilePageSaysWhetherItsPathsAreUsable_data();
+    void theFilePageSaysWhetherItsPathsAreUsable();
     void browsingFillsTheEditAndCancellingKeepsIt_data();
     void browsingFillsTheEditAndCancellingKeepsIt();
     void aBlankPathDisablesOk_data();
@@ -136,7 +131,8 @@ private:
     TestEngineProbe engine() const { return TestEngineProbe(m_folder->enginePath()); }
 
     std::unique_ptr<SessionFolder> m_folder;
-    std::unique_ptr<DialogFrame> m_frame;
+    // Journals everything the controller tells the windows other than the dialog.
+    std::unique_ptr<RecordingWindows> m_frame;
     std::unique_ptr<CConfigDlg> m_dialog;
     QString m_package;
     MessageBoxRecorder m_messageBoxes;
@@ -153,7 +149,7 @@ void ConfigDlgTest::init()
     QVERIFY(m_folder->copyResourceLibrary());
     m_package = m_folder->writePackage(QStringLiteral("M18.vkb"), "M18");
     writeConfig(QStringLiteral("SKIPTHISTIME"));
-    m_frame = std::make_unique<DialogFrame>();
+    m_frame = std::make_unique<RecordingWindows>();
     m_registration.emplace(DownloadController::mainFrameSlot(), m_frame.get());
     m_messageBoxes.clear();
     m_version.emplace(SoftwareVersionSlot(), QString());
@@ -164,7 +160,6 @@ void ConfigDlgTest::init()
 void ConfigDlgTest::cleanup()
 {
     engine().letGo();
-    m_frame->dialog = nullptr;
     m_dialog.reset();
     DownloadController::ReleaseEngine();
     m_registration.reset();
@@ -178,7 +173,6 @@ void ConfigDlgTest::cleanup()
 CConfigDlg& ConfigDlgTest::openDialog()
 {
     m_dialog = std::make_unique<CConfigDlg>();
-    m_frame->dialog = m_dialog.get();
     m_dialog->open();
     if (!QTest::qWaitForWindowExposed(m_dialog.get()))
         qFatal("the configuration dialog did not show");
@@ -312,6 +306,32 @@ void ConfigDlgTest::okIsDisabledUntilAPathIsTyped()
     QVERIFY(!button(1026)->isEnabled());
     TypeText(edit(1022), QStringLiteral("g"));
     QVERIFY(button(1026)->isEnabled());
+}
+
+void ConfigDlgTest::theFilePageSaysWhetherItsPathsAreUsable_data()
+{
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("a package") << "/packages/M18.vkb" << "" << true;
+    QTest::newRow("an image") << "" << "/images/gps.img" << true;
+    QTest::newRow("neither") << "" << "" << false;
+    QTest::newRow("a blank image beside a package") << "/packages/M18.vkb" << "  " << false;
+}
+
+// The page alone, with no dialog around it, tells what its paths allow.
+void ConfigDlgTest::theFilePageSaysWhetherItsPathsAreUsable()
+{
+    QFETCH(QString, package);
+    QFETCH(QString, image);
+    QFETCH(bool, usable);
+    CSelDownFileDlg page;
+    QSignalSpy said(&page, &CSelDownFileDlg::PathsUsable);
+    page.findChild<QLineEdit*>(QStringLiteral("id1020"))->setText(package);
+    page.findChild<QLineEdit*>(QStringLiteral("id1022"))->setText(image);
+    page.ReevaluateEdits();
+    QVERIFY(!said.isEmpty());
+    QCOMPARE(said.last().first().toBool(), usable);
 }
 
 void ConfigDlgTest::browsingFillsTheEditAndCancellingKeepsIt_data()

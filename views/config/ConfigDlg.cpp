@@ -2,6 +2,7 @@
 
 #include "common/ProcessGlobals.h"
 #include "config/UserConfiguration.h"
+#include "download/DownloadController.h"
 #include "views/BusyDlg.h"
 #include "views/config/SelDownFileDlg.h"
 #include "views/config/SetProfileDlg.h"
@@ -65,10 +66,13 @@ CConfigDlg::CConfigDlg(QWidget* parent)
     m_sizeGrip->setObjectName(QStringLiteral("id50"));
     setMinimumSize(kMinimumSize);
     resize(TemplateSize(font()).expandedTo(kMinimumSize));
+    DownloadController::Instance().AttachConfigDialog(this);
 }
 
 CConfigDlg::~CConfigDlg()
 {
+    if (DownloadController* controller = DownloadController::Existing())
+        controller->DetachConfigDialog(this);
     delete m_busyBox;
 }
 
@@ -90,6 +94,7 @@ void CConfigDlg::CreateTabs(const Texts& texts)
     m_tabs->AddTab(m_fileSelection, texts.fileTab, 0);
     m_tabs->AddTab(m_profile, texts.profileTab, 1);
     m_tabs->Update();
+    connect(m_fileSelection, &CSelDownFileDlg::PathsUsable, this, &CConfigDlg::EnableConfigOk);
     const auto pageKeys = [this](std::initializer_list<QKeySequence> keys, int step) {
         for (const QKeySequence& key : keys)
             connect(new QShortcut(key, this), &QShortcut::activated, this, [this, step] { SelectNeighbourPage(step); });
@@ -145,7 +150,8 @@ void CConfigDlg::CreateButtons(const Texts& texts)
 }
 
 // UserConfig.xml is parsed once, takes both pages and is saved once; the session
-// takes its paths from it as saved.
+// takes its paths from it as saved. A session that did not start has told the
+// log why and leaves the dialog usable: nothing would re-enable it.
 void CConfigDlg::OnOk()
 {
     UserConfiguration configuration;
@@ -154,7 +160,8 @@ void CConfigDlg::OnOk()
     m_profile->SaveProfilePage(configuration);
     configuration.Save();
     m_profile->HandOverOptions();
-    m_fileSelection->StartVerification(configuration);
+    if (m_fileSelection->StartVerification(configuration))
+        SetConfigEnabled(false);
 }
 
 void CConfigDlg::EnableConfigOk(bool enabled)

@@ -16,6 +16,7 @@ class QSizeGrip;
 // The Config command's modal dialog: the file selection and the download profile
 // on two tabs. Apply stores both and starts the verification; while it runs the
 // dialog is disabled behind a busy box, and the controller re-enables or closes it.
+// It takes the controller's configuration relays for its life.
 class CConfigDlg : public QDialog, public IConfigDialog {
     Q_OBJECT
 

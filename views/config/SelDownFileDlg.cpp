@@ -163,7 +163,7 @@ void CSelDownFileDlg::ApplyTextChangeRule(const QLineEdit* edit, const QLineEdit
 {
     const QString text = edit->text();
     const bool refused = m_utilities.IsBlankText(text) || (text.isEmpty() && other->text().isEmpty());
-    m_controller->EnableConfigOk(!refused);
+    emit PathsUsable(!refused);
 }
 
 void CSelDownFileDlg::ReevaluateEdits()
@@ -209,12 +209,7 @@ void CSelDownFileDlg::StorePaths(UserConfiguration& configuration, const QString
 
 bool CSelDownFileDlg::StartVerification(const UserConfiguration& configuration)
 {
-    // A session that did not start has told the log why; nothing will re-enable
-    // a dialog disabled for it.
-    if (!m_controller->StartSession(0, configuration))
-        return false;
-    m_controller->SetConfigEnabled(false);
-    return true;
+    return m_controller->StartSession(0, configuration) != 0;
 }
 
 void CSelDownFileDlg::AddLogLine(const QString& text, MessageLevel level)

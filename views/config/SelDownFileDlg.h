@@ -34,7 +34,7 @@ public:
     // Puts the two paths in the configuration and reports them to the windows.
     void ApplySelection(UserConfiguration& configuration);
     // Asks the controller to verify the package the configuration holds. False when
-    // the session could not start: the dialog then stays usable and the log says why.
+    // the session could not start.
     bool StartVerification(const UserConfiguration& configuration);
     // The row's picture is the level's (shownLevel).
     void AddLogLine(const QString& text, MessageLevel level);
@@ -45,6 +45,10 @@ public:
     QString BannerText() const { return m_bannerText; }
     // The banner's gradient and text as designed; the look in force may change them.
     static BannerPainter::Colours BannerColours(const QPalette& palette);
+
+signals:
+    // At every change of either path: whether the two make a selection OK may apply.
+    void PathsUsable(bool usable);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
