@@ -4,7 +4,16 @@
 #include "common/ProcessGlobals.h"
 #include "config/UserConfiguration.h"
 #include "download/EngineBinding.h"
+#include "download/relays/ICellGrid.h"
+#include "download/relays/ICellPages.h"
 #include "download/relays/ICommonSettingsPage.h"
+#include "download/relays/IConfigDialog.h"
+#include "download/relays/IMainFrame.h"
+#include "download/relays/IMainFrameCommands.h"
+#include "download/relays/IProgressWindow.h"
+#include "download/relays/IPromptList.h"
+#include "download/relays/ISettingsView.h"
+#include "platform/NamedLockGuard.h"
 
 namespace {
 
@@ -38,7 +47,7 @@ Slot<IMainFrame*>& DownloadController::mainFrameSlot()
 {
     static Slot<IMainFrame*> frame(nullptr, [] {
         if (controller)
-            controller->m_relays.Forget();
+            controller->ForgetWindows();
     });
     return frame;
 }
@@ -46,16 +55,38 @@ Slot<IMainFrame*>& DownloadController::mainFrameSlot()
 DownloadController::DownloadController()
     : m_handler(*this)
     , m_userInterface(m_handler, m_handler.reports())
-    , m_relays(mainFrameSlot(), m_handler.reports(), m_userInterface)
-    , m_workers(m_session, m_cells, m_relays, m_userInterface)
+    , m_workers(m_session, m_cells, *this, m_userInterface)
 {
 }
 
 DownloadController::~DownloadController() = default;
 
+// The engine's reports go to their receiver only while the windows are bound:
+// without them they would show nowhere.
 bool DownloadController::BindWindows()
 {
-    return m_relays.Bind();
+    IMainFrame* mainFrame = mainFrameSlot().get();
+    if (!mainFrame)
+        return false;
+    m_panes = {mainFrame->commands(),     mainFrame->promptList(),   mainFrame->cellPages(),
+               mainFrame->cellGrid(),     mainFrame->progressWindow(), mainFrame->settingsView(),
+               mainFrame->commonSettingsPage()};
+    EngineBinding::instance().setReceiver(&m_handler.reports());
+    return true;
+}
+
+void DownloadController::ForgetWindows()
+{
+    m_panes = WindowPanes();
+    EngineBinding::instance().clearReceiver(&m_handler.reports());
+}
+
+template <typename Pane>
+Pane* DownloadController::bound(Pane* WindowPanes::*pane)
+{
+    if (!(m_panes.*pane))
+        BindWindows();
+    return m_panes.*pane;
 }
 
 int DownloadController::StartSession(int mode)
@@ -120,7 +151,13 @@ void DownloadController::SetOptions(const DownloadOptions& options)
 
 void DownloadController::LogMessage(const QString& text, MessageLevel level)
 {
-    m_relays.LogMessage(text, level);
+    if (!m_userInterface.isCurrent()) {
+        m_userInterface.run([this, text, level] { LogMessage(text, level); });
+        return;
+    }
+    NamedLockGuard guard(m_mutex);
+    if (IPromptList* list = bound(&WindowPanes::promptList))
+        list->AddMessage(text, level);
 }
 
 void DownloadController::WriteCellRecords(int cell, bool passed)
@@ -128,96 +165,129 @@ void DownloadController::WriteCellRecords(int cell, bool passed)
     if (!IsCell(cell))
         return;
     const CellResult result = passed ? ResultPassed : m_workers.stopAsked() ? ResultCutOff : ResultFailed;
-    if (!m_relays.WriteCellRecords(cell, m_session.modelName(), result))
+    NamedLockGuard guard(m_mutex);
+    ICellPages* pages = bound(&WindowPanes::cellPages);
+    if (pages && !pages->WriteRecords(cell, m_session.modelName(), result))
         m_recordsLost = true;
 }
 
 void DownloadController::ClearCell(int cell)
 {
-    if (IsCell(cell))
-        m_relays.ClearCell(cell);
+    if (!IsCell(cell))
+        return;
+    NamedLockGuard guard(m_mutex);
+    if (ICellPages* pages = bound(&WindowPanes::cellPages))
+        pages->ClearCellPage(cell);
 }
 
 void DownloadController::ShowCellPage(int cell)
 {
-    if (IsCell(cell))
-        m_relays.ShowCellPage(cell);
+    if (!IsCell(cell))
+        return;
+    if (ICellPages* pages = bound(&WindowPanes::cellPages))
+        pages->ShowPage(cell);
+    if (ISettingsView* view = bound(&WindowPanes::settingsView))
+        view->SelectPage(1);
 }
 
 void DownloadController::AddRecentPackage(const QString& text, int kind)
 {
-    m_relays.AddRecentPackage(text, kind);
+    if (IMainFrameCommands* frame = bound(&WindowPanes::commands))
+        frame->AddRecentPackage(text, kind);
 }
 
 void DownloadController::SetCommonInfo(const QString& packagePath, const QString& imagePath)
 {
-    m_relays.SetCommonRow(ICommonSettingsPage::RowPackage, packagePath);
-    m_relays.SetCommonRow(ICommonSettingsPage::RowImage, imagePath);
+    SetCommonRow(ICommonSettingsPage::RowPackage, packagePath);
+    SetCommonRow(ICommonSettingsPage::RowImage, imagePath);
+}
+
+void DownloadController::SetCommonRow(int row, const QString& text)
+{
+    if (ICommonSettingsPage* page = bound(&WindowPanes::commonSettingsPage))
+        page->SetRowValue(row, text);
 }
 
 void DownloadController::AttachConfigDialog(IConfigDialog* dialog)
 {
-    m_relays.AttachConfigDialog(dialog);
+    m_configDialog = dialog;
 }
 
 void DownloadController::DetachConfigDialog(const IConfigDialog* dialog)
 {
-    m_relays.DetachConfigDialog(dialog);
+    if (m_configDialog == dialog)
+        m_configDialog = nullptr;
 }
 
 void DownloadController::EnableConfigOk(bool enabled)
 {
-    m_relays.EnableConfigOk(enabled);
+    if (m_configDialog)
+        m_configDialog->EnableConfigOk(enabled);
 }
 
 void DownloadController::SetConfigEnabled(bool enabled)
 {
-    m_relays.SetConfigEnabled(enabled);
+    if (m_configDialog)
+        m_configDialog->SetConfigEnabled(enabled);
 }
 
 void DownloadController::CloseConfig()
 {
-    m_relays.CloseConfig();
+    if (m_configDialog)
+        m_configDialog->CloseConfig();
 }
 
 void DownloadController::ConfigMessage(const QString& text, MessageLevel level)
 {
-    m_relays.ConfigMessage(text, level);
+    if (m_configDialog)
+        m_configDialog->ConfigMessage(text, level);
 }
 
 void DownloadController::SetCommandsEnabled(bool enabled)
 {
-    m_relays.SetCommandsEnabled(enabled);
+    if (IMainFrameCommands* frame = bound(&WindowPanes::commands))
+        frame->SetCommandsEnabled(enabled);
 }
 
 void DownloadController::SetFrameCommands(bool enabled)
 {
-    m_relays.SetFrameCommands(enabled);
+    if (IMainFrameCommands* frame = bound(&WindowPanes::commands))
+        frame->SetFrameCommands(enabled);
 }
 
 void DownloadController::SetStopEnabled(bool enabled)
 {
-    m_relays.SetStopEnabled(enabled);
+    if (IMainFrameCommands* frame = bound(&WindowPanes::commands))
+        frame->SetStopEnabled(enabled);
 }
 
 void DownloadController::PressStop()
 {
-    m_relays.PressStop();
+    if (IMainFrameCommands* frame = bound(&WindowPanes::commands))
+        frame->PressStop();
+}
+
+void DownloadController::DownloadModeLeft()
+{
+    if (IMainFrameCommands* frame = bound(&WindowPanes::commands))
+        frame->DownloadModeLeft();
 }
 
 void DownloadController::CellMessage(int cell, const QString& text, LineColour colourType)
 {
     if (!IsCell(cell))
         return;
-    m_relays.CellMessage(cell, text, colourType);
+    if (ICellPages* pages = bound(&WindowPanes::cellPages))
+        pages->AppendCellMessage(cell, text, lineColourRgb(colourType));
 }
 
 void DownloadController::SetCellRunState(int cell, CellStatus state)
 {
     if (!IsCell(cell))
         return;
-    m_relays.ShowCellStatus(cell, state);
-    m_relays.ShowCellState(cell, state);
+    ShowCellStatus(cell, state);
+    if (IProgressWindow* progress = bound(&WindowPanes::progressWindow))
+        progress->ShowCellState(cell, state);
     m_cells.setRunState(cell, state);
     SetStopEnabled(!m_cells.anyRunning());
     CellTiming(cell, state);
@@ -228,7 +298,8 @@ void DownloadController::UpdateCellProgress(int cell, int percent, CellStatus st
     if (!IsCell(cell))
         return;
     m_cells.setProgress(cell, percent);
-    m_relays.ShowCellProgress(cell, percent, state, force);
+    if (IProgressWindow* progress = bound(&WindowPanes::progressWindow))
+        progress->ShowCellProgress(cell, percent, state, force);
 }
 
 int DownloadController::CellProgress(int cell) const
@@ -242,12 +313,18 @@ void DownloadController::SetCellLink(int cell, CellLinkState link)
         return;
     const QString detects = QStringLiteral("CELL%1 detects device ").arg(cell);
     if (link == CellConnected) {
-        m_relays.ShowCellStatus(cell, CellAttached);
+        ShowCellStatus(cell, CellAttached);
         LogMessage(detects + QStringLiteral("connected..."), MessageInformation);
     } else if (link == CellDisconnected) {
-        m_relays.ShowCellStatus(cell, CellNoDevice);
+        ShowCellStatus(cell, CellNoDevice);
         LogMessage(detects + QStringLiteral("disconnected..."), MessageInformation);
     }
+}
+
+void DownloadController::ShowCellStatus(int cell, CellStatus status)
+{
+    if (ICellGrid* grid = bound(&WindowPanes::cellGrid))
+        grid->ShowCellStatus(cell, status);
 }
 
 void DownloadController::CellTiming(int cell, CellStatus state)
@@ -297,7 +374,7 @@ void DownloadController::VerificationReported(int status, int kind, const QStrin
     ConfigMessage(shown, level);
     if (kind != 2 || status != 0 || IsCommandLineMode())
         return;
-    m_relays.SetCommonRow(ICommonSettingsPage::RowDevice, text);
+    SetCommonRow(ICommonSettingsPage::RowDevice, text);
     SetConfigEnabled(true);
     m_session.setVerified(true);
     SetCommandsEnabled(true);

@@ -9,7 +9,8 @@
 #include "download/EngineEventHandler.h"
 #include "download/SessionWorkers.h"
 #include "download/UserInterfaceThread.h"
-#include "download/WindowRelays.h"
+#include "download/relays/WindowPanes.h"
+#include "platform/NamedLock.h"
 #include "platform/Slot.h"
 
 #include <QString>
@@ -23,9 +24,9 @@ class UserConfiguration;
 // The one owner of the download state and the only way the logic reaches the
 // windows. It keeps the operations the windows, the event dispatch and the tests
 // call, and hands each to the part that owns the duty: the session's settings
-// (DownloadSession), its workers and Stop (SessionWorkers), the eight cells
-// (CellStates) and the relays to the windows (WindowRelays). What is left here
-// are the decisions that join those parts.
+// (DownloadSession), its workers and Stop (SessionWorkers) and the eight cells
+// (CellStates). What is left here are the decisions that join those parts and
+// the relays, each calling its window's interface (download/relays/) directly.
 class DownloadController {
 public:
     // The process's controller, created on first use (on the user-interface thread).
@@ -56,7 +57,10 @@ public:
     int Mode() const { return m_session.mode(); }
     bool BindWindows();
 
-    // Relays to the windows.
+    // Relays to the windows: the panes the main frame hands out, bound on first need
+    // and forgotten when the frame changes. A relay whose window is absent does
+    // nothing, so the logic runs the same with or without windows.
+    // From any thread: a worker's line is queued to the user-interface thread.
     void LogMessage(const QString& text, MessageLevel level);
     void WriteCellRecords(int cell, bool passed);
     void ClearCell(int cell);
@@ -74,6 +78,7 @@ public:
     void SetFrameCommands(bool enabled);
     void SetStopEnabled(bool enabled);
     void PressStop();
+    void DownloadModeLeft();
 
     // Per-cell state, driven by the engine's reports.
     void CellMessage(int cell, const QString& text, LineColour colourType);
@@ -112,11 +117,20 @@ private:
     ~DownloadController();
     friend struct std::default_delete<DownloadController>;
 
+    template <typename Pane>
+    Pane* bound(Pane* WindowPanes::*pane);
+    void ForgetWindows();
+    void ShowCellStatus(int cell, CellStatus status);
+    void SetCommonRow(int row, const QString& text);
+
     EngineEventHandler m_handler; // also the context of the user-interface thread's timers
     UserInterfaceThread m_userInterface;
-    WindowRelays m_relays;
     DownloadSession m_session;
     CellStates m_cells;
     SessionWorkers m_workers;
+    // Serialises the general message list and a cell's records.
+    NamedLock m_mutex{QStringLiteral("Mutex")};
+    WindowPanes m_panes;
+    IConfigDialog* m_configDialog = nullptr;
     bool m_recordsLost = false;
 };

@@ -3,10 +3,10 @@
 #include "common/MessageLevel.h"
 #include "common/ProcessGlobals.h"
 #include "download/CellStates.h"
+#include "download/DownloadController.h"
 #include "download/DownloadSession.h"
 #include "download/EngineBinding.h"
 #include "download/UserInterfaceThread.h"
-#include "download/WindowRelays.h"
 #include "platform/Clock.h"
 
 #include <utility>
@@ -17,11 +17,11 @@ constexpr int kEnterAndLeaveDelayMilliseconds = 1000;
 
 } // namespace
 
-SessionWorkers::SessionWorkers(const DownloadSession& session, CellStates& cells, WindowRelays& relays,
+SessionWorkers::SessionWorkers(const DownloadSession& session, CellStates& cells, DownloadController& controller,
                                UserInterfaceThread& userInterface)
     : m_session(session)
     , m_cells(cells)
-    , m_relays(relays)
+    , m_controller(controller)
     , m_userInterface(userInterface)
 {
 }
@@ -63,8 +63,8 @@ void SessionWorkers::StartDownloadWorker()
 
 void SessionWorkers::ReportWorkerNotStarted()
 {
-    m_relays.LogMessage(EngineBinding::instance().lastError(), MessageError);
-    m_relays.SetCommandsEnabled(true);
+    m_controller.LogMessage(EngineBinding::instance().lastError(), MessageError);
+    m_controller.SetCommandsEnabled(true);
 }
 
 // Runs on the download worker. Once the worker is admitted it touches nothing of
@@ -77,8 +77,8 @@ void SessionWorkers::EnterDownloadMode()
         if (!m_session.isVerified() && !commandLine)
             return false;
         m_userInterface.run([this] {
-            m_relays.LogMessage(QStringLiteral("Entering download mode..."), MessageInformation);
-            m_relays.SetFrameCommands(false);
+            m_controller.LogMessage(QStringLiteral("Entering download mode..."), MessageInformation);
+            m_controller.SetFrameCommands(false);
             m_cells.resetProgress();
         });
         return true;
@@ -103,7 +103,7 @@ void SessionWorkers::LeaveDownloadMode()
     if (!EngineBinding::instance().isLoaded() || m_leaving != Leaving::NotAsked)
         return;
     m_leaving = Leaving::Waiting;
-    m_relays.LogMessage(QStringLiteral("Exit download mode..."), MessageInformation);
+    m_controller.LogMessage(QStringLiteral("Exit download mode..."), MessageInformation);
     Clock::instance().singleShot(kEnterAndLeaveDelayMilliseconds, &m_userInterface.context(), [this] { FinishStop(); });
 }
 
@@ -112,7 +112,7 @@ void SessionWorkers::FinishStop()
     if (m_leaving != Leaving::Waiting)
         return;
     StopEngineNow();
-    m_relays.DownloadModeLeft();
+    m_controller.DownloadModeLeft();
     if (std::exchange(m_startAfterStop, false))
         StartDownloadWorker();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 class CellStates;
+class DownloadController;
 class DownloadSession;
 class UserInterfaceThread;
-class WindowRelays;
 
 // The session's two workers and the way out of download mode. The verification
 // worker only verifies. The download worker waits its second, enters download
@@ -13,7 +13,7 @@ class WindowRelays;
 // second is handed over to start once the engine was stopped.
 class SessionWorkers {
 public:
-    SessionWorkers(const DownloadSession& session, CellStates& cells, WindowRelays& relays,
+    SessionWorkers(const DownloadSession& session, CellStates& cells, DownloadController& controller,
                    UserInterfaceThread& userInterface);
 
     // A new session forgets a Stop that has reached the engine, not one still waiting.
@@ -37,7 +37,7 @@ private:
 
     const DownloadSession& m_session;
     CellStates& m_cells;
-    WindowRelays& m_relays;
+    DownloadController& m_controller;
     UserInterfaceThread& m_userInterface;
 
     // Where leaving download mode stands: a Stop opens the wait, the timer ends it.
