@@ -5,6 +5,8 @@
 #include "platform/Clock.h"
 
 #include <QRegularExpression>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -48,6 +50,14 @@ void CommandLineRun::AddMessage(const QString& text, MessageLevel level)
     WriteLine(m_output, QStringLiteral("%1\t%2\t%3").arg(time).arg(shown).arg(OneLine(text)));
     if (m_promptWindow)
         m_promptWindow->AddMessage(text, level);
+}
+
+void CommandLineRun::StartMinimised(QWidget& frame, const std::function<void()>& start)
+{
+    start();
+    frame.setWindowState(frame.windowState() | Qt::WindowMinimized);
+    if (!ConfirmStarted())
+        QTimer::singleShot(0, &frame, &QWidget::close);
 }
 
 void CommandLineRun::NoteProfileRead(ProfileRead outcome)

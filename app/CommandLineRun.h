@@ -5,8 +5,10 @@
 #include <QString>
 
 #include <cstdio>
+#include <functional>
 
 class DownloadController;
+class QWidget;
 
 // What command-line mode adds to the main frame for a station that runs it from
 // a script: every line of the general message list also goes to standard output
@@ -25,6 +27,9 @@ public:
     IPromptList* Transcript(IPromptList* promptWindow);
     void AddMessage(const QString& text, MessageLevel level) override;
 
+    // Runs start as the frame's Start, shows the frame minimised and closes it at
+    // once when the start did not reach the engine.
+    void StartMinimised(QWidget& frame, const std::function<void()>& start);
     void NoteProfileRead(ProfileRead outcome);
     // True when Start reached the engine; otherwise says why on standard error.
     bool ConfirmStarted();

@@ -1,30 +1,27 @@
 #include "app/MainFrame.h"
 
 #include "app/AboutDlg.h"
+#include "app/BusyBoxRule.h"
+#include "app/ClientArea.h"
 #include "app/CommandLineRun.h"
+#include "app/RecentPackageBand.h"
 #include "app/SettledClose.h"
 #include "common/ProcessGlobals.h"
 #include "config/PublicFunction.h"
 #include "config/UserConfiguration.h"
 #include "download/DownloadController.h"
 #include "download/StartOptions.h"
-#include "views/BusyDlg.h"
 #include "views/DownloadCellsWnd.h"
-#include "views/DownloadInfoWnd.h"
-#include "views/DownloadSettingsView.h"
 #include "views/ProgressWnd.h"
 #include "views/TopRightWnd.h"
 #include "views/TopWnd.h"
-#include "views/ZARVPromptWnd.h"
-#include "views/config/CommonSettingDlg.h"
 #include "views/config/ConfigDlg.h"
-#include "views/records/MessageLoggerDlg.h"
+#include "views/ZARVPromptWnd.h"
 #include "widgets/ContrastLook.h"
 #include "widgets/ControlName.h"
 #include "widgets/ListCtrlEx.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomToolBar.h"
-#include "widgets/FlatSplitterWnd.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -71,6 +68,7 @@ CMainFrame::CMainFrame(QWidget* applicationWindow)
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("ZARVMainFrame"));
     m_settledClose = new SettledClose(*this);
+    m_busyBox = std::make_unique<BusyBoxRule>(*this);
 }
 
 CMainFrame::~CMainFrame()
@@ -85,18 +83,25 @@ bool CMainFrame::Create()
     setWindowTitle(QStringLiteral("ZARV"));
     InstallQtTexts();
     ApplyStoredLook();
-    if (!CreateClientArea())
+    m_clientArea = ClientArea::Create(*this);
+    if (!m_clientArea)
         return false;
     CreateMenu();
     CreateToolBar();
     CreateRecentList();
     CreateStatusBar();
     OrderTabStops();
+    if (IsCommandLineMode())
+        m_commandLineRun = std::make_unique<CommandLineRun>();
     DownloadController::Instance();
     m_registration.emplace(DownloadController::mainFrameSlot(), this);
     LimitAndCentre();
-    if (IsCommandLineMode())
-        StartFromCommandLine();
+    if (m_commandLineRun) {
+        m_commandLineRun->StartMinimised(*this, [this] {
+            OnStart();
+            m_toolBar->CheckButton(ID_START);
+        });
+    }
     return true;
 }
 
@@ -134,55 +139,6 @@ void CMainFrame::ToggleHighContrast()
     UserConfiguration configuration;
     if (!configuration.Load() || !configuration.SetHighContrast(look.IsHighContrast()) || !configuration.Save())
         qWarning("the look could not be stored in UserConfig.xml");
-}
-
-// The client area holds the download screen: two rows, the cell views above the
-// prompt window. Without both panes there is no frame.
-bool CMainFrame::CreateClientArea()
-{
-    auto* splitter = new CFlatSplitterWnd(this);
-    splitter->setObjectName(ControlName(CTopWnd::kSplitterId));
-    auto* top = new CTopWnd;
-    auto* prompt = new CZARVPromptWnd;
-    if (!splitter->CreateStatic(2, 1) || !top->Create(splitter, QSize(240, 200))
-        || !splitter->CreateView(0, 0, top, QSize(240, 200)) || !splitter->CreateView(1, 0, prompt, QSize(300, 300))) {
-        delete top;
-        delete prompt;
-        delete splitter;
-        return false;
-    }
-    m_splitter = splitter;
-    m_topWnd = top;
-    m_promptWnd = prompt;
-    m_splitter->installEventFilter(this);
-    setCentralWidget(m_splitter);
-    return true;
-}
-
-// 61.8 % of the height for the cell views and the rest for the prompt window,
-// neither below 10 pixels.
-void CMainFrame::DivideClientArea(int height)
-{
-    m_splitter->SetRowInfo(0, qMax(10, int(0.618 * height)), 10);
-    m_splitter->SetRowInfo(1, qMax(10, int(0.382 * height)), 10);
-}
-
-// The rows are set before the splitter lays itself out for its new size.
-bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_splitter && event->type() == QEvent::Resize)
-        DivideClientArea(static_cast<QResizeEvent*>(event)->size().height());
-    return QMainWindow::eventFilter(watched, event);
-}
-
-CTopWnd* CMainFrame::TopPane() const
-{
-    return m_topWnd;
-}
-
-CZARVPromptWnd* CMainFrame::PromptWnd() const
-{
-    return m_promptWnd;
 }
 
 void CMainFrame::CreateMenu()
@@ -285,25 +241,8 @@ void CMainFrame::AssignShortcuts()
 
 void CMainFrame::CreateRecentList()
 {
-    const FrameTexts texts = TextsForLanguage(g_nLanguage);
     addToolBarBreak();
-    m_recentBand = new QToolBar(this);
-    m_recentBand->setObjectName(QStringLiteral("RecentBand"));
-    m_recentBand->setMovable(false);
-    m_recentBand->setFloatable(false);
-    m_recentLabel = new QLabel(texts.listLabel, m_recentBand);
-    m_recentList = new CCustomComboBox(m_recentBand);
-    m_recentList->setObjectName(ControlName(kRecentListId));
-    m_recentList->SetTextFormat(CCustomComboBox::FormatLeft);
-    m_listFont.CreateFont(QStringLiteral("Consolas"), -14, 700);
-    m_recentList->setFont(m_listFont.GetFont());
-    m_recentList->AddImage(kPackagePicture);
-    m_recentList->AddImage(kImagePicture);
-    m_recentList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_recentList->setAccessibleName(texts.listLabel);
-    m_recentLabel->setBuddy(m_recentList);
-    m_recentBand->addWidget(m_recentLabel);
-    m_recentBand->addWidget(m_recentList);
+    m_recentBand = new RecentPackageBand(TextsForLanguage(g_nLanguage).listLabel, this);
     addToolBar(Qt::TopToolBarArea, m_recentBand);
 }
 
@@ -314,10 +253,10 @@ void CMainFrame::OrderTabStops()
     QList<QWidget*> chain;
     for (int id : {ID_CONFIG, ID_START, ID_STOP, ID_HELP})
         chain << m_toolBar->GetButtonWidget(id);
-    chain << m_recentList;
-    if (CProgressWnd* progress = m_topWnd->GetProgressWnd())
+    chain << RecentList();
+    if (CProgressWnd* progress = TopPane()->GetProgressWnd())
         chain << progress->List();
-    if (CDownloadCellsWnd* cells = m_topWnd->GetTopRightWnd()->GetDownloadCellsWnd()) {
+    if (CDownloadCellsWnd* cells = TopPane()->GetTopRightWnd()->GetDownloadCellsWnd()) {
         for (int cell = 0; cell < kCellCount; ++cell)
             chain << cells->ToolBar()->GetButtonWidget(CDownloadCellsWnd::kFirstCellCommand + cell);
     }
@@ -344,16 +283,6 @@ void CMainFrame::LimitAndCentre()
     resize(qMin(qMax(kMinimumWidth, work.width() * 4 / 5), work.width()),
            qMin(qMax(kMinimumHeight, work.height() * 4 / 5), work.height()));
     move(work.x() + (work.width() - width()) / 2, work.y() + (work.height() - height()) / 2);
-}
-
-void CMainFrame::StartFromCommandLine()
-{
-    m_commandLineRun = std::make_unique<CommandLineRun>();
-    OnStart();
-    m_toolBar->CheckButton(ID_START);
-    setWindowState(windowState() | Qt::WindowMinimized);
-    if (!m_commandLineRun->ConfirmStarted())
-        QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void CMainFrame::OnCommand(int id)
@@ -456,23 +385,8 @@ void CMainFrame::SetCommandsEnabled(bool enabled)
 {
     m_exitEnabled = m_configEnabled = m_stopEnabled = enabled;
     ApplyCommandStates();
-    ApplyBusyBoxRule(enabled);
-}
-
-// The commands go off together when a session starts and on together when its
-// verification is reported; after Start the busy box covers the frame meanwhile.
-// A session started from the configuration dialog has cleared the started flag:
-// that dialog shows its own box.
-void CMainFrame::ApplyBusyBoxRule(bool commandsEnabled)
-{
-    if (!commandsEnabled && !m_busyBox && m_started) {
-        m_busyBox = new CBusyDlg(this);
-        m_busyBox->Create();
-        m_busyBox->CentreOnParent();
-    } else if (commandsEnabled && m_busyBox) {
-        m_busyBox->close();
-        delete m_busyBox;
-    }
+    // A session started from the configuration dialog has cleared the started flag.
+    m_busyBox->Apply(enabled, m_started);
 }
 
 void CMainFrame::SetFrameCommands(bool enabled)
@@ -495,9 +409,7 @@ void CMainFrame::PressStop()
 
 void CMainFrame::AddRecentPackage(const QString& text, int kind)
 {
-    m_recentList->insertItem(0, text);
-    m_recentList->SetItemImage(0, kind);
-    m_recentList->setCurrentIndex(0);
+    m_recentBand->AddRecentPackage(text, kind);
 }
 
 void CMainFrame::ApplyCommandStates()
@@ -535,49 +447,19 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-CBusyDlg* CMainFrame::BusyBox() const
-{
-    return m_busyBox;
-}
-
 void CMainFrame::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
-    if (m_busyBox)
-        m_busyBox->CentreOnParent();
+    m_busyBox->Centre();
 }
 
-IPromptList* CMainFrame::promptList()
+// The client area's panes, the prompt window behind the command-line transcript
+// in command-line mode, and the frame's own commands.
+WindowPanes CMainFrame::panes()
 {
-    IPromptList* promptWindow = m_promptWnd.data();
-    return m_commandLineRun ? m_commandLineRun->Transcript(promptWindow) : promptWindow;
-}
-
-ICellPages* CMainFrame::cellPages()
-{
-    CDownloadSettingsView* view = m_topWnd ? m_topWnd->GetDownloadSettingsView() : nullptr;
-    CMessageLoggerDlg* logger = view ? view->GetMessageLoggerPage() : nullptr;
-    return logger ? &logger->Model() : nullptr;
-}
-
-ICellGrid* CMainFrame::cellGrid()
-{
-    CTopRightWnd* right = m_topWnd ? m_topWnd->GetTopRightWnd() : nullptr;
-    return right ? right->GetDownloadCellsWnd() : nullptr;
-}
-
-IProgressWindow* CMainFrame::progressWindow()
-{
-    return m_topWnd ? m_topWnd->GetProgressWnd() : nullptr;
-}
-
-ISettingsView* CMainFrame::settingsView()
-{
-    return m_topWnd ? m_topWnd->GetDownloadSettingsView() : nullptr;
-}
-
-ICommonSettingsPage* CMainFrame::commonSettingsPage()
-{
-    CDownloadSettingsView* view = m_topWnd ? m_topWnd->GetDownloadSettingsView() : nullptr;
-    return view ? view->GetCommonSettingPage() : nullptr;
+    WindowPanes panes = m_clientArea->Panes();
+    panes.commands = this;
+    if (m_commandLineRun)
+        panes.promptList = m_commandLineRun->Transcript(panes.promptList);
+    return panes;
 }

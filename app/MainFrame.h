@@ -1,4 +1,7 @@
 #pragma once
+#include "app/BusyBoxRule.h"
+#include "app/ClientArea.h"
+#include "app/RecentPackageBand.h"
 #include "common/DownloadOptions.h"
 #include "download/relays/IMainFrame.h"
 #include "download/relays/IMainFrameCommands.h"
@@ -19,9 +22,8 @@ class CTopWnd;
 class CZARVPromptWnd;
 class CommandLineRun;
 class QAction;
-class SettledClose;
 class QLabel;
-class QToolBar;
+class SettledClose;
 
 // The program's main window after login: the toolbar with Config, Start, Stop and
 // Help, the "Last Used:" list, the menu and the status bar. It hands Start and Stop
@@ -43,7 +45,6 @@ public:
         ID_VIEW_HIGH_CONTRAST = 32772,
         ID_APP_ABOUT = 57664,
     };
-    static constexpr int kRecentListId = 9002;
     static constexpr int kMenuId = 128;
     static constexpr int kStatusPaneId = 30000;
     // Toolbar pictures.
@@ -52,9 +53,6 @@ public:
     static constexpr int kStartDownloadingImage = 327;
     static constexpr int kStopImage = 328;
     static constexpr int kHelpImage = 329;
-    // "Last Used:" pictures by kind: 0 a package, 1 a GPS image.
-    static constexpr int kPackagePicture = 364;
-    static constexpr int kImagePicture = 365;
 
     // The application's window is destroyed with the frame (none in tests).
     explicit CMainFrame(QWidget* applicationWindow = nullptr);
@@ -75,23 +73,16 @@ public:
     const DownloadOptions& Options() const { return m_options; }
     bool IsStarted() const { return m_started; }
     // The busy box while it covers the frame, else nullptr.
-    CBusyDlg* BusyBox() const;
+    CBusyDlg* BusyBox() const { return m_busyBox->Box(); }
 
     CCustomToolBar* ToolBar() const { return m_toolBar; }
-    CCustomComboBox* RecentList() const { return m_recentList; }
+    CCustomComboBox* RecentList() const { return m_recentBand->RecentList(); }
     // The two rows of the client area: the cell views above the prompt window.
-    CFlatSplitterWnd* ClientSplitter() const { return m_splitter; }
-    CTopWnd* TopPane() const;
-    CZARVPromptWnd* PromptWnd() const;
+    CFlatSplitterWnd* ClientSplitter() const { return m_clientArea->Splitter(); }
+    CTopWnd* TopPane() const { return m_clientArea->TopPane(); }
+    CZARVPromptWnd* PromptWnd() const { return m_clientArea->PromptWnd(); }
 
-    // IMainFrame: the panes of the client area.
-    IMainFrameCommands* commands() override { return this; }
-    IPromptList* promptList() override;
-    ICellPages* cellPages() override;
-    ICellGrid* cellGrid() override;
-    IProgressWindow* progressWindow() override;
-    ISettingsView* settingsView() override;
-    ICommonSettingsPage* commonSettingsPage() override;
+    WindowPanes panes() override;
 
     // IMainFrameCommands
     void SetCommandsEnabled(bool enabled) override;
@@ -106,15 +97,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
 private:
     void InstallQtTexts();
     void ApplyStoredLook();
     void ToggleHighContrast();
-    bool CreateClientArea();
-    void DivideClientArea(int height);
     void CreateMenu();
     void CreateToolBar();
     void CreateRecentList();
@@ -126,32 +114,25 @@ private:
     void LimitAndCentre();
     void SetCloseBoxEnabled(bool enabled);
     void ApplyCommandStates();
-    void ApplyBusyBoxRule(bool commandsEnabled);
 
     void OnConfig();
     void OnStart();
     void OnStop();
     void OnHelp();
     void OnAbout();
-    void StartFromCommandLine();
 
     QPointer<QWidget> m_applicationWindow;
     CCustomToolBar* m_toolBar = nullptr;
-    CFlatSplitterWnd* m_splitter = nullptr;
-    QPointer<CTopWnd> m_topWnd;
-    QPointer<CZARVPromptWnd> m_promptWnd;
-    QToolBar* m_recentBand = nullptr;
-    QLabel* m_recentLabel = nullptr;
-    CCustomComboBox* m_recentList = nullptr;
+    ClientArea* m_clientArea = nullptr;
+    RecentPackageBand* m_recentBand = nullptr;
     QLabel* m_statusPane = nullptr;
     QAction* m_exitAction = nullptr;
     QAction* m_highContrastAction = nullptr;
     CCustomFont m_toolBarFont;
-    CCustomFont m_listFont;
     std::unique_ptr<CommandLineRun> m_commandLineRun;
     SettledClose* m_settledClose = nullptr;
     bool m_endingOnSignal = false;
-    QPointer<CBusyDlg> m_busyBox;
+    std::unique_ptr<BusyBoxRule> m_busyBox;
 
     bool m_configEnabled = true;
     bool m_exitEnabled = true;

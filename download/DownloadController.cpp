@@ -68,9 +68,7 @@ bool DownloadController::BindWindows()
     IMainFrame* mainFrame = mainFrameSlot().get();
     if (!mainFrame)
         return false;
-    m_panes = {mainFrame->commands(),     mainFrame->promptList(),   mainFrame->cellPages(),
-               mainFrame->cellGrid(),     mainFrame->progressWindow(), mainFrame->settingsView(),
-               mainFrame->commonSettingsPage()};
+    m_panes = mainFrame->panes();
     EngineBinding::instance().setReceiver(&m_handler.reports());
     return true;
 }

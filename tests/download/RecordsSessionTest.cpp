@@ -28,7 +28,12 @@ public:
         model.setLogFunction([](const QString& text, MessageLevel level) { DownloadController::Instance().LogMessage(text, level); });
     }
 
-    ICellPages* cellPages() override { return &model; }
+    WindowPanes panes() override
+    {
+        WindowPanes panes = RecordingWindows::panes();
+        panes.cellPages = &model;
+        return panes;
+    }
 };
 
 QByteArray readFile(const QString& path)

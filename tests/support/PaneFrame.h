@@ -12,13 +12,7 @@ public:
     {
     }
 
-    IMainFrameCommands* commands() override { return m_panes.commands; }
-    IPromptList* promptList() override { return m_panes.promptList; }
-    ICellPages* cellPages() override { return m_panes.cellPages; }
-    ICellGrid* cellGrid() override { return m_panes.cellGrid; }
-    IProgressWindow* progressWindow() override { return m_panes.progressWindow; }
-    ISettingsView* settingsView() override { return m_panes.settingsView; }
-    ICommonSettingsPage* commonSettingsPage() override { return m_panes.commonSettingsPage; }
+    WindowPanes panes() override { return m_panes; }
 
 private:
     WindowPanes m_panes;

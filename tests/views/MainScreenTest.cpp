@@ -202,7 +202,7 @@ void MainScreenTest::selectPageThroughTheController()
     QFETCH(int, index);
     QFETCH(QString, tab);
     openFrame(1);
-    ISettingsView* relay = m_frame->settingsView();
+    ISettingsView* relay = m_frame->panes().settingsView;
     QCOMPARE(relay, static_cast<ISettingsView*>(&view()));
     relay->SelectPage(index == 1 ? 0 : 1);
     relay->SelectPage(index);
@@ -334,7 +334,7 @@ void MainScreenTest::screenshotsOfASession()
     QCoreApplication::sendPostedEvents();
     QTest::mouseClick(cellButton(4), Qt::LeftButton);
     save(QStringLiteral("2-mid-session-") + tag);
-    QCOMPARE(m_frame->progressWindow(), static_cast<IProgressWindow*>(m_frame->TopPane()->GetProgressWnd()));
+    QCOMPARE(m_frame->panes().progressWindow, static_cast<IProgressWindow*>(m_frame->TopPane()->GetProgressWnd()));
 
     probe.fireProgress(2, 100, 100);
     probe.fireState(2, 3, 2);

@@ -266,7 +266,7 @@ void ReadableScreenTest::listsAreReadThroughAccessibility()
 
     // The progress list: each cell's name and its percentage.
     engine().letGo();
-    m_frame->progressWindow()->ShowCellProgress(5, 57, CellRunning, ShowForced);
+    m_frame->panes().progressWindow->ShowCellProgress(5, 57, CellRunning, ShowForced);
     QAccessibleTableInterface* progress = QAccessible::queryAccessibleInterface(m_frame->TopPane()->GetProgressWnd()->List())->tableInterface();
     QVERIFY(progress);
     QCOMPARE(progress->rowCount(), kCellCount);
@@ -344,8 +344,8 @@ void ReadableScreenTest::longTextsFitAtTheSmallestSize()
 void ReadableScreenTest::aFailedCellShowsFailedAtZero()
 {
     openFrame(1);
-    m_frame->progressWindow()->ShowCellProgress(3, 0, CellFailed, ShowForced);
-    m_frame->progressWindow()->ShowCellProgress(4, 0, CellRunning, ShowForced);
+    m_frame->panes().progressWindow->ShowCellProgress(3, 0, CellFailed, ShowForced);
+    m_frame->panes().progressWindow->ShowCellProgress(4, 0, CellRunning, ShowForced);
     CListCtrlEx* progress = m_frame->TopPane()->GetProgressWnd()->List();
     const QImage picture = progress->viewport()->grab().toImage();
     const auto barColourAt = [&](int row) {
@@ -473,9 +473,9 @@ void ReadableScreenTest::screenshotsInBothLooks()
         controller.CellMessage(0, QStringLiteral("a line of colour %1").arg(type), LineColour(type));
     controller.LogMessage(QStringLiteral("Verify data file Ok!"), MessageSuccess);
     controller.LogMessage(QStringLiteral("Cell 3: download files failed!"), MessageError);
-    frame.progressWindow()->ShowCellProgress(3, 0, CellFailed, ShowForced);
-    frame.progressWindow()->ShowCellProgress(4, 100, CellPassed, ShowForced);
-    frame.progressWindow()->ShowCellProgress(5, 42, CellRunning, ShowForced);
+    frame.panes().progressWindow->ShowCellProgress(3, 0, CellFailed, ShowForced);
+    frame.panes().progressWindow->ShowCellProgress(4, 100, CellPassed, ShowForced);
+    frame.panes().progressWindow->ShowCellProgress(5, 42, CellRunning, ShowForced);
     const QString folder = QStringLiteral(ZARV_TEST_BIN_DIR "screen-looks");
     QDir().mkpath(folder);
     for (bool high : {false, true}) {

@@ -1,0 +1,28 @@
+#pragma once
+#include <QPointer>
+
+class CBusyDlg;
+class QWidget;
+
+// The main frame's busy box: the commands go off together when a session starts
+// and on together when its verification is reported; after Start the box covers
+// the frame meanwhile. A session started from the configuration dialog is not
+// the frame's: that dialog shows its own box.
+class BusyBoxRule {
+public:
+    explicit BusyBoxRule(QWidget& frame);
+    ~BusyBoxRule();
+
+    BusyBoxRule(const BusyBoxRule&) = delete;
+    BusyBoxRule& operator=(const BusyBoxRule&) = delete;
+
+    void Apply(bool commandsEnabled, bool startedByFrame);
+    // Keeps the box in the middle of the frame when the frame moves.
+    void Centre();
+    // The box while it covers the frame, else nullptr.
+    CBusyDlg* Box() const;
+
+private:
+    QWidget& m_frame;
+    QPointer<CBusyDlg> m_box;
+};

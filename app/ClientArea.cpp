@@ -1,0 +1,74 @@
+#include "app/ClientArea.h"
+
+#include "views/DownloadCellsWnd.h"
+#include "views/DownloadSettingsView.h"
+#include "views/ProgressWnd.h"
+#include "views/TopRightWnd.h"
+#include "views/TopWnd.h"
+#include "views/ZARVPromptWnd.h"
+#include "views/config/CommonSettingDlg.h"
+#include "views/records/MessageLoggerDlg.h"
+#include "widgets/ControlName.h"
+#include "widgets/FlatSplitterWnd.h"
+
+#include <QMainWindow>
+#include <QResizeEvent>
+
+ClientArea* ClientArea::Create(QMainWindow& frame)
+{
+    auto* splitter = new CFlatSplitterWnd(&frame);
+    splitter->setObjectName(ControlName(CTopWnd::kSplitterId));
+    auto* top = new CTopWnd;
+    auto* prompt = new CZARVPromptWnd;
+    if (!splitter->CreateStatic(2, 1) || !top->Create(splitter, QSize(240, 200))
+        || !splitter->CreateView(0, 0, top, QSize(240, 200)) || !splitter->CreateView(1, 0, prompt, QSize(300, 300))) {
+        delete top;
+        delete prompt;
+        delete splitter;
+        return nullptr;
+    }
+    frame.setCentralWidget(splitter);
+    return new ClientArea(splitter, top, prompt);
+}
+
+ClientArea::ClientArea(CFlatSplitterWnd* splitter, CTopWnd* top, CZARVPromptWnd* prompt)
+    : QObject(splitter)
+    , m_splitter(splitter)
+    , m_topWnd(top)
+    , m_promptWnd(prompt)
+{
+    CDownloadSettingsView* settings = top->GetDownloadSettingsView();
+    CTopRightWnd* right = top->GetTopRightWnd();
+    CMessageLoggerDlg* logger = settings ? settings->GetMessageLoggerPage() : nullptr;
+    m_panes.promptList = prompt;
+    m_panes.cellPages = logger ? &logger->Model() : nullptr;
+    m_panes.cellGrid = right ? right->GetDownloadCellsWnd() : nullptr;
+    m_panes.progressWindow = top->GetProgressWnd();
+    m_panes.settingsView = settings;
+    m_panes.commonSettingsPage = settings ? settings->GetCommonSettingPage() : nullptr;
+    splitter->installEventFilter(this);
+}
+
+CTopWnd* ClientArea::TopPane() const
+{
+    return m_topWnd;
+}
+
+CZARVPromptWnd* ClientArea::PromptWnd() const
+{
+    return m_promptWnd;
+}
+
+// The rows are set before the splitter lays itself out for its new size.
+bool ClientArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_splitter && event->type() == QEvent::Resize)
+        Divide(static_cast<QResizeEvent*>(event)->size().height());
+    return QObject::eventFilter(watched, event);
+}
+
+void ClientArea::Divide(int height)
+{
+    m_splitter->SetRowInfo(0, qMax(10, int(0.618 * height)), 10);
+    m_splitter->SetRowInfo(1, qMax(10, int(0.382 * height)), 10);
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include "download/relays/WindowPanes.h"
+
+#include <QObject>
+#include <QPointer>
+
+class CFlatSplitterWnd;
+class CTopWnd;
+class CZARVPromptWnd;
+class QMainWindow;
+
+// The main frame's client area, the download screen: two rows, the cell views
+// above the prompt window, 61.8 % of the height for the cell views and the rest
+// for the prompt window, neither below 10 pixels. The panes the controller talks
+// to are noted once, as the area is made.
+class ClientArea : public QObject {
+    Q_OBJECT
+
+public:
+    // Makes the area the frame's central widget; nullptr, and nothing made, when a
+    // pane cannot be made.
+    static ClientArea* Create(QMainWindow& frame);
+
+    CFlatSplitterWnd* Splitter() const { return m_splitter; }
+    CTopWnd* TopPane() const;
+    CZARVPromptWnd* PromptWnd() const;
+    // The panes of the area; the frame adds its own commands.
+    const WindowPanes& Panes() const { return m_panes; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ClientArea(CFlatSplitterWnd* splitter, CTopWnd* top, CZARVPromptWnd* prompt);
+    void Divide(int height);
+
+    CFlatSplitterWnd* m_splitter;
+    QPointer<CTopWnd> m_topWnd;
+    QPointer<CZARVPromptWnd> m_promptWnd;
+    WindowPanes m_panes;
+};
