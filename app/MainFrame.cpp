@@ -1,10 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/AboutDlg.h"
-#include "app/BusyBoxRule.h"
-#include "app/ClientArea.h"
 #include "app/CommandLineRun.h"
-#include "app/RecentPackageBand.h"
 #include "app/SettledClose.h"
 #include "common/ProcessGlobals.h"
 #include "config/PublicFunction.h"
@@ -16,7 +13,6 @@
 #include "views/TopRightWnd.h"
 #include "views/TopWnd.h"
 #include "views/config/ConfigDlg.h"
-#include "views/ZARVPromptWnd.h"
 #include "widgets/ContrastLook.h"
 #include "widgets/ControlName.h"
 #include "widgets/ListCtrlEx.h"
