@@ -1,7 +1,6 @@
 #include "app/LoginWnd.h"
 
 #include "app/DialogUnits.h"
-#include "app/MainFrame.h"
 #include "common/ProcessGlobals.h"
 #include "config/ProductCatalogue.h"
 #include "platform/MessageBox.h"
@@ -220,7 +219,7 @@ void CLoginWnd::accept()
     m_role = SelectedRole().role;
     SaveUserSettings();
     hide();
-    OpenMainWindow();
+    emit LoggedIn();
 }
 
 void CLoginWnd::ShowWrongPassword()
@@ -241,36 +240,6 @@ void CLoginWnd::SaveUserSettings()
     m_userConfig->SetLastUser(m_role);
     m_userConfig->Save();
     m_userConfig.reset();
-}
-
-CMainFrame* CLoginWnd::MainFrame() const
-{
-    return m_mainFrame;
-}
-
-bool CLoginWnd::OpenMainWindow()
-{
-    if (m_mainFrame)
-        return false;
-    auto* frame = new CMainFrame(this);
-    if (!frame->Create()) {
-        delete frame;
-        Platform::messageBox(QStringLiteral("The main window could not be created."));
-        reject();
-        return false;
-    }
-    m_mainFrame = frame;
-    frame->setWindowIcon(QIcon(ResourceImage::Icon(kApplicationIcon)));
-    frame->show();
-    frame->repaint();
-    return true;
-}
-
-// The login is the application's window: once it is closed the program ends.
-void CLoginWnd::reject()
-{
-    QDialog::reject();
-    deleteLater();
 }
 
 void CLoginWnd::RelayEventsOf(QWidget* widget)

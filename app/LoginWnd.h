@@ -3,13 +3,11 @@
 #include "config/UserConfiguration.h"
 
 #include <QDialog>
-#include <QPointer>
 
 #include <optional>
 
 class CCustomComboBox;
 class CCustomToolTip;
-class CMainFrame;
 class CXButtonXP;
 class QLabel;
 class QLineEdit;
@@ -17,9 +15,8 @@ class QPushButton;
 
 // The first window of an interactive run: the role (fixed at "Customer"), its
 // password and the interface language. A right password publishes the role and
-// the language to the whole program, stores both in UserConfig.xml and opens the
-// main frame; the login then stays, hidden, as the application's window, and the
-// program ends when it goes. It deletes itself when it closes.
+// the language to the whole program, stores both in UserConfig.xml, hides the
+// login and says LoggedIn; cancelling it says rejected.
 class CLoginWnd : public QDialog {
     Q_OBJECT
 
@@ -49,16 +46,14 @@ public:
     // loaded: the operator has been told, and the window has closed itself.
     bool Create();
 
-    // Creates and shows the main frame unless it exists; true when it was created.
-    bool OpenMainWindow();
-
-    CMainFrame* MainFrame() const;
     int LanguageFlag() const { return m_languageFlag; }
     QString VersionText() const { return m_version; }
 
+signals:
+    void LoggedIn();
+
 public slots:
     void accept() override;
-    void reject() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,6 +84,5 @@ private:
     // Open from Create until the login succeeds.
     std::optional<UserConfiguration> m_userConfig;
     Role m_role = Role::Customer;
-    QPointer<CMainFrame> m_mainFrame;
     QString m_version;
 };

@@ -58,8 +58,7 @@ FrameTexts TextsForLanguage(int language)
 
 } // namespace
 
-CMainFrame::CMainFrame(QWidget* applicationWindow)
-    : m_applicationWindow(applicationWindow)
+CMainFrame::CMainFrame()
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("ZARVMainFrame"));
@@ -70,8 +69,6 @@ CMainFrame::CMainFrame(QWidget* applicationWindow)
 CMainFrame::~CMainFrame()
 {
     m_registration.reset();
-    if (m_applicationWindow)
-        m_applicationWindow->deleteLater();
 }
 
 bool CMainFrame::Create()

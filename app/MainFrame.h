@@ -9,7 +9,6 @@
 #include "widgets/CustomFont.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -28,8 +27,7 @@ class SettledClose;
 // The program's main window after login: the toolbar with Config, Start, Stop and
 // Help, the "Last Used:" list, the menu and the status bar. It hands Start and Stop
 // to the download controller, keeps its commands' enable state as the controller
-// says, and releases the engine when it closes. Closing it ends the program: it
-// takes the application's window (the hidden login) with it.
+// says, and releases the engine when it closes. It deletes itself when closed.
 class CMainFrame : public QMainWindow, public IMainFrame, public IMainFrameCommands {
     Q_OBJECT
 
@@ -54,8 +52,7 @@ public:
     static constexpr int kStopImage = 328;
     static constexpr int kHelpImage = 329;
 
-    // The application's window is destroyed with the frame (none in tests).
-    explicit CMainFrame(QWidget* applicationWindow = nullptr);
+    CMainFrame();
     ~CMainFrame() override;
 
     // Builds the window; false when a pane of the client area cannot be made, and
@@ -121,7 +118,6 @@ private:
     void OnHelp();
     void OnAbout();
 
-    QPointer<QWidget> m_applicationWindow;
     CCustomToolBar* m_toolBar = nullptr;
     ClientArea* m_clientArea = nullptr;
     RecentPackageBand* m_recentBand = nullptr;

@@ -1,7 +1,6 @@
 #include "app/ZARVUIApp.h"
 
 #include "app/CommandLineRun.h"
-#include "app/LoginWnd.h"
 #include "app/MainFrame.h"
 #include "common/ProcessGlobals.h"
 #include "config/UserConfiguration.h"
@@ -41,10 +40,7 @@ CZARVUIApp::CZARVUIApp(const QString& commandLine, Screen screen)
 {
 }
 
-CZARVUIApp::~CZARVUIApp()
-{
-    delete m_login;
-}
+CZARVUIApp::~CZARVUIApp() = default;
 
 // The platform's own start-up (controls, component runtime, rich text) is Qt's:
 // it is done when the QApplication exists, and it cannot fail in a way a window
@@ -60,22 +56,17 @@ bool CZARVUIApp::InitInstance()
     // Only the copy that holds the marker may clear what an ended one left.
     TestRecordWriter::RemoveLeftovers(std::chrono::hours(24));
 
-    m_login = new CLoginWnd;
-    QObject::connect(m_login, &QObject::destroyed, qApp, [] { QCoreApplication::exit(CommandLineRun::ProcessExitStatus()); });
-    if (!m_login->Create()) {
-        delete m_login;
+    QObject::connect(&m_windows, &StationWindows::Ended, qApp,
+                     [] { QCoreApplication::exit(CommandLineRun::ProcessExitStatus()); });
+    if (!m_windows.CreateLogin())
         return false;
-    }
-    if (DetectCommandLine() == 1) {
-        m_login->OpenMainWindow();
-        return true;
-    }
+    if (DetectCommandLine() == 1)
+        return m_windows.OpenMainFrame();
     if (m_screen == Screen::Absent) {
         std::fputs(kNoScreenForLogin, stderr);
-        delete m_login;
         return false;
     }
-    m_login->show();
+    m_windows.ShowLogin();
     return true;
 }
 
@@ -93,14 +84,9 @@ bool CZARVUIApp::TakeInstanceMarker()
     return false;
 }
 
-CLoginWnd* CZARVUIApp::LoginWindow() const
-{
-    return m_login;
-}
-
 void CZARVUIApp::EndOnSignal()
 {
-    if (CMainFrame* frame = m_login ? m_login->MainFrame() : nullptr)
+    if (CMainFrame* frame = m_windows.MainFrame())
         frame->StopAndClose();
     else
         QCoreApplication::exit(CommandLineRun::NoFinishedCell);

@@ -1,19 +1,16 @@
 #pragma once
 #include "app/StationServices.h"
+#include "app/StationWindows.h"
 #include "app/WindowServices.h"
 #include "platform/ScopedOverride.h"
 #include "platform/SingleInstanceLock.h"
 
-#include <QPointer>
 #include <QString>
 
 #include <optional>
 
-class CLoginWnd;
-
-// The application from process start until its first window is up: the services
-// the windows lend the core, the single-instance guard, command-line mode, and
-// the login window, which is the application's window: the process ends with it.
+// The application: the services the windows lend the core, the single-instance
+// guard, command-line mode, and the windows, whose end ends the process.
 class CZARVUIApp {
 public:
     static inline const QString kInstanceMarker = QStringLiteral("TOVA_Download_Platform.exe");
@@ -37,8 +34,6 @@ public:
     // only then is the process in command-line mode, for the life of this object.
     int DetectCommandLine();
 
-    CLoginWnd* LoginWindow() const;
-
     // A termination signal: a running session is stopped and its stopped phones
     // recorded before the program ends; without a main window it ends at once.
     void EndOnSignal();
@@ -53,5 +48,5 @@ private:
     StationServices m_station;
     std::optional<SingleInstanceLock> m_instanceLock;
     std::optional<ScopedOverride<bool>> m_commandLineMode;
-    QPointer<CLoginWnd> m_login;
+    StationWindows m_windows;
 };

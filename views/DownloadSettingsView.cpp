@@ -22,13 +22,6 @@ CDownloadSettingsView::CDownloadSettingsView(QWidget* parent)
 {
 }
 
-CDownloadSettingsView::~CDownloadSettingsView()
-{
-    delete m_commonPage;
-    delete m_loggerPage;
-    delete m_stationPage;
-}
-
 CDownloadSettingsView::Texts CDownloadSettingsView::TextsForLanguage()
 {
     if (g_nLanguage == 1)
@@ -43,7 +36,7 @@ bool CDownloadSettingsView::Create(QWidget* parent)
         setParent(parent);
     const Texts texts = TextsForLanguage();
     setAccessibleName(texts.commonTitle + u'/' + texts.loggerTitle + u'/' + texts.stationTitle);
-    m_tabs = new TabStrip;
+    m_tabs = new TabStrip(this);
     if (!m_tabs->Create(this, true, QRect(), kTabStripId))
         return false;
     CImageList images(kTabImageSize, kTabImageSize);
@@ -61,22 +54,30 @@ bool CDownloadSettingsView::Create(QWidget* parent)
 }
 
 // The message logger page is made only when the common settings page was; the
-// tabs are added either way and show whatever pages exist.
+// tabs are added either way and show whatever pages exist. Each page is the tab
+// strip's child from the start, so one that was not made goes with it too.
 void CDownloadSettingsView::CreatePages(const Texts& texts)
 {
-    m_commonPage = new CCommonSettingDlg;
-    m_loggerPage = new CMessageLoggerDlg;
-    if (m_commonPage->Create(m_tabs)) {
-        m_commonPage->setObjectName(ControlName(kCommonPageId));
-        if (m_loggerPage->Create(m_tabs))
-            m_loggerPage->setObjectName(ControlName(kLoggerPageId));
-    }
-    m_commonTab = m_tabs->AddTab(m_commonPage->parentWidget() ? m_commonPage.data() : nullptr, texts.commonTitle, 0);
-    m_loggerTab = m_tabs->AddTab(m_loggerPage->parentWidget() ? m_loggerPage.data() : nullptr, texts.loggerTitle, 1);
-    m_stationPage = new CStationDlg(StationRecorder::slot().get());
+    m_commonPage = new CCommonSettingDlg(m_tabs);
+    m_loggerPage = new CMessageLoggerDlg(m_tabs);
+    const bool commonMade = m_commonPage->Create(m_tabs);
+    const bool loggerMade = commonMade && m_loggerPage->Create(m_tabs);
+    m_commonTab = AddPageTab(m_commonPage, commonMade, kCommonPageId, texts.commonTitle, 0);
+    m_loggerTab = AddPageTab(m_loggerPage, loggerMade, kLoggerPageId, texts.loggerTitle, 1);
+    m_stationPage = new CStationDlg(StationRecorder::slot().get(), m_tabs);
     m_stationPage->setObjectName(QStringLiteral("stationPage"));
     m_stationPage->Create(m_tabs);
     m_stationTab = m_tabs->AddTab(m_stationPage, texts.stationTitle, -1);
+}
+
+TabItem* CDownloadSettingsView::AddPageTab(QWidget* page, bool made, int id, const QString& title, int image)
+{
+    if (!made) {
+        page->hide();
+        return m_tabs->AddTab(nullptr, title, image);
+    }
+    page->setObjectName(ControlName(id));
+    return m_tabs->AddTab(page, title, image);
 }
 
 CCommonSettingDlg* CDownloadSettingsView::GetCommonSettingPage() const

@@ -26,7 +26,6 @@ public:
     static constexpr int kLoggerPageId = 3093;
 
     explicit CDownloadSettingsView(QWidget* parent = nullptr);
-    ~CDownloadSettingsView() override;
 
     // Creates the tab strip and both pages; false when the strip could not be made.
     bool Create(QWidget* parent);
@@ -56,12 +55,14 @@ private:
     static Texts TextsForLanguage();
 
     void CreatePages(const Texts& texts);
+    // A page that was not made keeps its tab, empty.
+    TabItem* AddPageTab(QWidget* page, bool made, int id, const QString& title, int image);
 
     TabStrip* m_tabs = nullptr;
     CCustomFont m_tabFont;
-    QPointer<CCommonSettingDlg> m_commonPage;
-    QPointer<CMessageLoggerDlg> m_loggerPage;
-    QPointer<CStationDlg> m_stationPage;
+    CCommonSettingDlg* m_commonPage = nullptr;
+    CMessageLoggerDlg* m_loggerPage = nullptr;
+    CStationDlg* m_stationPage = nullptr;
     TabItem* m_commonTab = nullptr;
     TabItem* m_loggerTab = nullptr;
     TabItem* m_stationTab = nullptr;

@@ -5,6 +5,7 @@
 #include "app/HelpWnd.h"
 #include "app/LoginWnd.h"
 #include "app/MainFrame.h"
+#include "app/StationWindows.h"
 #include "app/WindowServices.h"
 #include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
@@ -29,7 +30,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -94,7 +94,7 @@ private:
     std::unique_ptr<SessionFolder> m_folder;
     std::unique_ptr<WindowServices> m_services;
     std::unique_ptr<MessageBoxRecorder> m_boxes;
-    QPointer<CLoginWnd> m_login;
+    std::unique_ptr<StationWindows> m_windows;
     QString m_package;
     std::optional<ScopedOverride<int32_t>> m_role;
     std::optional<ScopedOverride<int32_t>> m_language;
@@ -119,9 +119,7 @@ void KeyboardSessionTest::init()
 void KeyboardSessionTest::cleanup()
 {
     engine().letGo();
-    if (m_login && m_login->MainFrame())
-        delete m_login->MainFrame();
-    delete m_login;
+    m_windows.reset();
     DownloadController::ReleaseEngine();
     QVERIFY(!EngineBinding::instance().isLoaded());
     m_boxes.reset();
@@ -134,22 +132,23 @@ void KeyboardSessionTest::cleanup()
 // The password, and for Chinese first the language button, by keys alone.
 CMainFrame& KeyboardSessionTest::logIn(bool chinese)
 {
-    m_login = new CLoginWnd;
-    if (!m_login->Create())
+    m_windows = std::make_unique<StationWindows>();
+    if (!m_windows->CreateLogin())
         qFatal("the login could not be created");
-    m_login->show();
-    if (!QTest::qWaitForWindowExposed(m_login))
+    m_windows->ShowLogin();
+    CLoginWnd* login = m_windows->Login();
+    if (!QTest::qWaitForWindowExposed(login))
         qFatal("the login was not shown");
-    m_login->activateWindow();
+    login->activateWindow();
     if (chinese) {
         Strike(Qt::Key_Tab);
-        if (Focus() != m_login->findChild<QWidget*>(QStringLiteral("id1006")))
+        if (Focus() != login->findChild<QWidget*>(QStringLiteral("id1006")))
             qFatal("Tab from the password does not reach the language button: %s", qPrintable(NameOf(Focus())));
         Strike(Qt::Key_Space);
     }
     QTest::keyClicks(Focus(), QStringLiteral("6180"));
     Strike(Qt::Key_Return);
-    CMainFrame* frame = m_login->MainFrame();
+    CMainFrame* frame = m_windows->MainFrame();
     if (!frame || !QTest::qWaitForWindowExposed(frame))
         qFatal("the login did not open the main frame");
     frame->activateWindow();
@@ -205,7 +204,7 @@ void KeyboardSessionTest::keyboardOnlySessionFromLoginToStop()
     QFETCH(QKeyCombination, stopKey);
     CMainFrame& frame = logIn(chinese);
     QCOMPARE(g_nLanguage, chinese ? 0 : 1);
-    QVERIFY(!m_login->isVisible());
+    QVERIFY(!m_windows->Login()->isVisible());
     // The keyboard starts on the first command.
     QTRY_COMPARE(Focus(), static_cast<QWidget*>(frame.ToolBar()->GetButtonWidget(CMainFrame::ID_CONFIG)));
 

@@ -1,5 +1,6 @@
 #include "app/LoginWnd.h"
 #include "app/MainFrame.h"
+#include "app/StationWindows.h"
 #include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
 #include "platform/ScopedOverride.h"
@@ -13,8 +14,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -60,13 +61,16 @@ private slots:
 
 private:
     CLoginWnd& openLogin();
+    CLoginWnd* createLogin();
     void writeConfig(const QString& languageItem);
     QString configPath() const { return m_folder->path() + QStringLiteral("UserConfig/UserConfig.xml"); }
-    QLineEdit* password() const { return m_login->findChild<QLineEdit*>(QStringLiteral("id1002")); }
-    void click(int id) const { QTest::mouseClick(m_login->findChild<QPushButton*>(QStringLiteral("id%1").arg(id)), Qt::LeftButton); }
+    CLoginWnd* login() const { return m_windows->Login(); }
+    QLineEdit* password() const { return login()->findChild<QLineEdit*>(QStringLiteral("id1002")); }
+    void click(int id) const { QTest::mouseClick(login()->findChild<QPushButton*>(QStringLiteral("id%1").arg(id)), Qt::LeftButton); }
 
     std::unique_ptr<SessionFolder> m_folder;
-    QPointer<CLoginWnd> m_login;
+    std::unique_ptr<StationWindows> m_windows;
+    std::unique_ptr<QSignalSpy> m_ended;
     MessageBoxRecorder m_messageBoxes;
     // The login publishes the role and the language; these put back what was there before.
     std::optional<ScopedOverride<int32_t>> m_role;
@@ -85,9 +89,8 @@ void LoginWndTest::init()
 
 void LoginWndTest::cleanup()
 {
-    if (m_login && m_login->MainFrame())
-        delete m_login->MainFrame();
-    delete m_login;
+    m_ended.reset();
+    m_windows.reset();
     DownloadController::ReleaseEngine();
     m_role.reset();
     m_language.reset();
@@ -105,13 +108,19 @@ void LoginWndTest::writeConfig(const QString& languageItem)
     file.write(xml);
 }
 
+CLoginWnd* LoginWndTest::createLogin()
+{
+    m_windows = std::make_unique<StationWindows>();
+    m_ended = std::make_unique<QSignalSpy>(m_windows.get(), &StationWindows::Ended);
+    return m_windows->CreateLogin() ? login() : nullptr;
+}
+
 CLoginWnd& LoginWndTest::openLogin()
 {
-    m_login = new CLoginWnd;
-    if (!m_login->Create())
+    if (!createLogin())
         qFatal("the login could not be created");
-    m_login->show();
-    return *m_login;
+    m_windows->ShowLogin();
+    return *login();
 }
 
 void LoginWndTest::opensInTheStoredLanguage_data()
@@ -171,7 +180,8 @@ void LoginWndTest::switchingTwiceAndCancellingChangesNothing()
     click(1006);
 
     click(2);
-    QTRY_VERIFY(m_login.isNull());
+    QCOMPARE(m_ended->count(), 1);
+    QVERIFY(!login.isVisible());
     QCOMPARE(ReadFile(configPath()), before);
     QCOMPARE(g_nLanguage, 1);
 }
@@ -206,7 +216,7 @@ void LoginWndTest::wrongPasswordShowsTheBalloonAndWritesNothing()
     const QRect box(password()->mapToGlobal(QPoint(0, 0)), password()->size());
     QCOMPARE(balloon->GetTargetPoint(), box.center() + QPoint(1, 1));
     QVERIFY(password()->text().isEmpty());
-    QVERIFY(!login.MainFrame());
+    QVERIFY(!m_windows->MainFrame());
     QVERIFY(login.isVisible());
     QCOMPARE(ReadFile(configPath()), before);
     AppImages::save(*balloon, QStringLiteral("login-wrong-password-") + QTest::currentDataTag());
@@ -222,18 +232,21 @@ void LoginWndTest::rightPasswordStoresTheChoiceAndOpensTheMainFrame()
     QTest::keyClicks(password(), QStringLiteral("6180"));
     click(1);
 
-    QVERIFY(login.MainFrame());
-    QVERIFY(login.MainFrame()->isVisible());
+    CMainFrame* frame = m_windows->MainFrame();
+    QVERIFY(frame);
+    QVERIFY(frame->isVisible());
     QVERIFY(!login.isVisible());
     QCOMPARE(g_nUserRole, 4);
     QCOMPARE(g_nLanguage, 0);
     const QByteArray xml = ReadFile(configPath());
     QVERIFY2(xml.contains("<LANG>0</LANG>") && xml.contains("<LASTUSER>4</LASTUSER>"), xml.constData());
-    QVERIFY(!login.OpenMainWindow());
+    QVERIFY(!m_windows->OpenMainFrame());
 
-    // The main frame takes the login, and with it the program, when it closes.
-    login.MainFrame()->close();
-    QTRY_VERIFY(m_login.isNull());
+    // The windows end, and with them the program, once the main frame has closed.
+    QVERIFY(m_ended->isEmpty());
+    frame->close();
+    QTRY_COMPARE(m_ended->count(), 1);
+    QVERIFY(!m_windows->MainFrame());
 }
 
 // A wrong password, then the right one with Enter: the main frame opens and
@@ -249,14 +262,15 @@ void LoginWndTest::balloonGoesWithTheLogin()
 
     QTest::keyClicks(password(), QStringLiteral("6180"));
     QTest::keyClick(password(), Qt::Key_Enter);
-    QVERIFY(login.MainFrame() && login.MainFrame()->isVisible());
+    CMainFrame* frame = m_windows->MainFrame();
+    QVERIFY(frame && frame->isVisible());
     QVERIFY(!login.isVisible());
     QVERIFY(!balloon->isVisible());
     // Nor does one still on its way show later.
     QTest::qWait(3 * CCustomToolTip::kShowDelayMs);
     QVERIFY(!balloon->isVisible());
     for (QWidget* window : QApplication::topLevelWidgets())
-        QVERIFY2(!window->isVisible() || window == login.MainFrame(), window->metaObject()->className());
+        QVERIFY2(!window->isVisible() || window == frame, window->metaObject()->className());
 }
 
 void LoginWndTest::unloadableSettingsEndTheLogin_data()
@@ -275,14 +289,13 @@ void LoginWndTest::unloadableSettingsEndTheLogin()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    m_login = new CLoginWnd;
-    QVERIFY(!m_login->Create());
+    QVERIFY(!createLogin());
     QCOMPARE(m_messageBoxes.texts().size(), 1);
     QCOMPARE(m_messageBoxes.texts().first(),
              QStringLiteral("Could not load: %1\n1.Please make sure your xml file path and its format is correct.\n"
                             "2.Moreover, please make sure your Windows system have installed MSXML.msi also.\n")
                  .arg(configPath()));
-    QTRY_VERIFY(m_login.isNull());
+    QCOMPARE(m_ended->count(), 1);
 }
 
 void LoginWndTest::missingCatalogueLeavesTheVersionEmpty()

@@ -2,6 +2,7 @@
 
 #include "app/LoginWnd.h"
 #include "app/MainFrame.h"
+#include "app/StationWindows.h"
 #include "views/config/ConfigDlg.h"
 #include "widgets/ListCtrlEx.h"
 
@@ -11,36 +12,33 @@
 #include <QTest>
 #include <QTimer>
 
-StationOperator::~StationOperator()
-{
-    if (m_login && m_login->MainFrame())
-        delete m_login->MainFrame();
-    delete m_login;
-}
+StationOperator::StationOperator() = default;
+StationOperator::~StationOperator() = default;
 
 CMainFrame& StationOperator::logIn()
 {
-    m_login = new CLoginWnd;
-    if (!m_login->Create())
+    m_windows = std::make_unique<StationWindows>();
+    if (!m_windows->CreateLogin())
         qFatal("the login could not be created");
-    m_login->show();
-    if (!QTest::qWaitForWindowExposed(m_login))
+    m_windows->ShowLogin();
+    CLoginWnd* login = m_windows->Login();
+    if (!QTest::qWaitForWindowExposed(login))
         qFatal("the login did not show");
-    QTest::keyClicks(m_login->findChild<QLineEdit*>(QStringLiteral("id1002")), QStringLiteral("6180"));
-    QTest::mouseClick(m_login->findChild<QPushButton*>(QStringLiteral("id1")), Qt::LeftButton);
-    if (!m_login->MainFrame())
+    QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("id1002")), QStringLiteral("6180"));
+    QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("id1")), Qt::LeftButton);
+    if (!m_windows->MainFrame())
         qFatal("the login did not open the main frame");
-    return *m_login->MainFrame();
+    return *m_windows->MainFrame();
 }
 
 CMainFrame* StationOperator::frame() const
 {
-    return m_login ? m_login->MainFrame() : nullptr;
+    return m_windows ? m_windows->MainFrame() : nullptr;
 }
 
 QStringList StationOperator::runConfig(const std::function<void(CConfigDlg&)>& work, int limitSeconds)
 {
-    CMainFrame& frame = *m_login->MainFrame();
+    CMainFrame& frame = *m_windows->MainFrame();
     QStringList seen;
     QTimer::singleShot(0, &frame, [&seen, work, limitSeconds] {
         auto* dialog = qobject_cast<CConfigDlg*>(QApplication::activeModalWidget());

@@ -1,18 +1,18 @@
 #pragma once
-#include <QPointer>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class CConfigDlg;
-class CLoginWnd;
 class CMainFrame;
+class StationWindows;
 
 // The operator at the real login and configuration dialog. The windows it opened
 // go with it; the engine is the test's to release.
 class StationOperator {
 public:
-    StationOperator() = default;
+    StationOperator();
     ~StationOperator();
     StationOperator(const StationOperator&) = delete;
     StationOperator& operator=(const StationOperator&) = delete;
@@ -30,5 +30,5 @@ public:
     static QStringList logTexts(CConfigDlg& dialog);
 
 private:
-    QPointer<CLoginWnd> m_login;
+    std::unique_ptr<StationWindows> m_windows;
 };

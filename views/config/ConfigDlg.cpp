@@ -73,7 +73,6 @@ CConfigDlg::~CConfigDlg()
 {
     if (DownloadController* controller = DownloadController::Existing())
         controller->DetachConfigDialog(this);
-    delete m_busyBox;
 }
 
 void CConfigDlg::CreateTabs(const Texts& texts)
