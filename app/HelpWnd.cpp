@@ -1,6 +1,6 @@
 #include "app/HelpWnd.h"
 
-#include "common/ProcessGlobals.h"
+#include "common/BilingualText.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -32,7 +32,7 @@ void CHelpWnd::Open(const QString& path)
     setSearchPaths({file.absolutePath()});
     QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
     // The Chinese interface opens the help at its Chinese part.
-    if (g_nLanguage == 0)
+    if (!InterfaceIsEnglish())
         url.setFragment(kChineseAnchor);
     setSource(url);
 }

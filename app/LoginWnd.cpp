@@ -30,20 +30,18 @@ QList<const RoleEntry*> OfferedRoles()
 }
 
 struct LoginTexts {
-    QString login, cancel, user, password, heading, language, wrongPassword;
+    BilingualText login, cancel, user, password, heading, language, wrongPassword;
 };
 
-LoginTexts TextsForFlag(int flag)
-{
-    if (flag == 1) {
-        return {QStringLiteral("Login"), QStringLiteral("Cancel"), QStringLiteral("User:"), QStringLiteral("Password:"),
-                QStringLiteral("Connect to ZARV_Download_Platform:"), QStringLiteral("Language/English"),
-                QStringLiteral("Wrong password inputed!\nPlease input again......")};
-    }
-    return {QStringLiteral("确定"), QStringLiteral("取消"), QStringLiteral("选择用户:"), QStringLiteral("密码:"),
-            QStringLiteral("连接至 ZARV_Download_Platform:"), QStringLiteral("Chinese/简体中文"),
-            QStringLiteral("输入密码错误！\n请重新输入。。。。。。")};
-}
+constexpr LoginTexts kLoginTexts{
+    {"确定", "Login"},
+    {"取消", "Cancel"},
+    {"选择用户:", "User:"},
+    {"密码:", "Password:"},
+    {"连接至 ZARV_Download_Platform:", "Connect to ZARV_Download_Platform:"},
+    {"Chinese/简体中文", "Language/English"},
+    {"输入密码错误！\n请重新输入。。。。。。", "Wrong password inputed!\nPlease input again......"},
+};
 
 } // namespace
 
@@ -178,22 +176,22 @@ void CLoginWnd::FillRoleList()
 void CLoginWnd::SwitchLanguage()
 {
     m_languageFlag = m_languageFlag == 0 ? 1 : 0;
-    m_languageButton->SetIcon(m_languageFlag == 1 ? kEnglishIcon : kChineseIcon, CXButtonXP::IconLeft);
+    m_languageButton->SetIcon(IsEnglish(m_languageFlag) ? kEnglishIcon : kChineseIcon, CXButtonXP::IconLeft);
     ApplyLanguageTexts();
 }
 
 void CLoginWnd::ApplyLanguageTexts()
 {
-    const LoginTexts texts = TextsForFlag(m_languageFlag);
-    m_login->setText(texts.login);
-    m_cancel->setText(texts.cancel);
-    m_userLabel->setText(texts.user);
-    m_passwordLabel->setText(texts.password);
-    m_heading->setText(texts.heading);
-    m_languageButton->setText(texts.language);
-    m_roleList->setAccessibleName(texts.user);
-    m_password->setAccessibleName(texts.password);
-    m_wrongPasswordText = texts.wrongPassword;
+    const int language = m_languageFlag;
+    m_login->setText(kLoginTexts.login.text(language));
+    m_cancel->setText(kLoginTexts.cancel.text(language));
+    m_userLabel->setText(kLoginTexts.user.text(language));
+    m_passwordLabel->setText(kLoginTexts.password.text(language));
+    m_heading->setText(kLoginTexts.heading.text(language));
+    m_languageButton->setText(kLoginTexts.language.text(language));
+    m_roleList->setAccessibleName(kLoginTexts.user.text(language));
+    m_password->setAccessibleName(kLoginTexts.password.text(language));
+    m_wrongPasswordText = kLoginTexts.wrongPassword.text(language);
     m_password->setFocus();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/CommandLineRun.h"
+#include "app/CommandTexts.h"
 #include "app/SettledClose.h"
 #include "common/ProcessGlobals.h"
 #include "config/PublicFunction.h"
@@ -40,21 +41,10 @@ constexpr int kMinimumHeight = 600;
 constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 40;
 
-struct FrameTexts {
-    QString config, start, stop, help, listLabel, toolBarFace, statusPane;
-};
-
-FrameTexts TextsForLanguage(int language)
-{
-    if (language == 1) {
-        return {QStringLiteral("Config"), QStringLiteral("Start"), QStringLiteral("Stop"), QStringLiteral("Help"),
-                QStringLiteral("Last Used:"), QStringLiteral("Arial New"),
-                QStringLiteral("ZARV Download Platform: firmware for up to eight phones at once")};
-    }
-    return {QStringLiteral("配置"), QStringLiteral("开始"), QStringLiteral("停止"), QStringLiteral("帮助"),
-            QStringLiteral("最近使用的："), QStringLiteral("微软雅黑"),
-            QStringLiteral("ZARV 下载平台：同时为最多八部手机下载固件")};
-}
+constexpr BilingualText kRecentListLabel{"最近使用的：", "Last Used:"};
+constexpr BilingualText kToolBarFace{"微软雅黑", "Arial New"};
+constexpr BilingualText kStatusPaneText{"ZARV 下载平台：同时为最多八部手机下载固件",
+                                        "ZARV Download Platform: firmware for up to eight phones at once"};
 
 } // namespace
 
@@ -103,7 +93,7 @@ bool CMainFrame::Create()
 // with the frame.
 void CMainFrame::InstallQtTexts()
 {
-    if (g_nLanguage == 1)
+    if (InterfaceIsEnglish())
         return;
     auto* texts = new QTranslator(this);
     if (texts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -136,76 +126,48 @@ void CMainFrame::ToggleHighContrast()
 
 void CMainFrame::CreateMenu()
 {
-    QMenuBar* menu = menuBar();
-    menu->setObjectName(ControlName(kMenuId));
-    QMenu* file = menu->addMenu(QStringLiteral("&File"));
-    m_exitAction = AddMenuCommand(file, ID_APP_EXIT, QStringLiteral("E&xit"));
-    QMenu* view = menu->addMenu(QStringLiteral("&View"));
-    QAction* toolBar = AddMenuCommand(view, ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"));
-    QAction* statusBarItem = AddMenuCommand(view, ID_VIEW_STATUS_BAR, QStringLiteral("&Status Bar"));
-    toolBar->setCheckable(true);
-    toolBar->setChecked(true);
-    statusBarItem->setCheckable(true);
-    statusBarItem->setChecked(true);
-    m_highContrastAction = AddMenuCommand(view, ID_VIEW_HIGH_CONTRAST, QStringLiteral("&High Contrast"));
+    menuBar()->setObjectName(ControlName(kMenuId));
+    for (const FrameMenu& menu : FrameMenus()) {
+        QMenu* items = menuBar()->addMenu(menu.title.current());
+        for (int id : menu.commands)
+            AddMenuCommand(items, id);
+    }
+    m_exitAction = MenuCommand(ID_APP_EXIT);
+    for (int id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
+        MenuCommand(id)->setCheckable(true);
+        MenuCommand(id)->setChecked(true);
+    }
+    m_highContrastAction = MenuCommand(ID_VIEW_HIGH_CONTRAST);
     m_highContrastAction->setCheckable(true);
     m_highContrastAction->setChecked(ContrastLook::Instance().IsHighContrast());
-    QMenu* help = menu->addMenu(QStringLiteral("&Help"));
-    AddMenuCommand(help, ID_APP_ABOUT, QStringLiteral("&About ZARV_UI..."));
-    if (g_nLanguage != 1)
-        ApplyMenuTexts();
 }
 
-QAction* CMainFrame::AddMenuCommand(QMenu* menu, int id, const QString& text)
+void CMainFrame::AddMenuCommand(QMenu* menu, int id)
 {
-    QAction* action = menu->addAction(text);
+    QAction* action = menu->addAction(CommandText(id));
     action->setObjectName(ControlName(id));
     action->setData(id);
     connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    return action;
 }
 
-// The Chinese menu: each top-level item is found by its English text and gets its
-// new text together with its first items.
-void CMainFrame::ApplyMenuTexts()
+QAction* CMainFrame::MenuCommand(int id) const
 {
-    struct TopLevelTexts {
-        QString english;
-        QString chinese;
-        QStringList items;
-    };
-    const QList<TopLevelTexts> texts = {
-        {QStringLiteral("&File"), QStringLiteral("文件(&F)"), {QStringLiteral("退出(&X)")}},
-        {QStringLiteral("&View"), QStringLiteral("视图(&V)"),
-         {QStringLiteral("工具栏(&T)"), QStringLiteral("状态栏(&S)"), QStringLiteral("高对比度(&H)")}},
-        {QStringLiteral("&Help"), QStringLiteral("帮助(&H)"), {QStringLiteral("关于(&A)")}},
-    };
-    for (QAction* topLevel : menuBar()->actions()) {
-        for (const TopLevelTexts& entry : texts) {
-            if (topLevel->text() != entry.english || !topLevel->menu())
-                continue;
-            topLevel->setText(entry.chinese);
-            const QList<QAction*> items = topLevel->menu()->actions();
-            for (int i = 0; i < entry.items.size() && i < items.size(); ++i)
-                items[i]->setText(entry.items[i]);
-        }
-    }
+    return menuBar()->findChild<QAction*>(ControlName(id));
 }
 
 void CMainFrame::CreateToolBar()
 {
-    const FrameTexts texts = TextsForLanguage(g_nLanguage);
     m_toolBar = new CCustomToolBar(this);
     m_toolBar->Create(this, 32, 32, false);
-    m_toolBarFont.CreateFont(texts.toolBarFace, -12, 500);
+    m_toolBarFont.CreateFont(kToolBarFace.current(), -12, 500);
     m_toolBar->setFont(m_toolBarFont.GetFont());
-    m_toolBar->AddButton(ID_CONFIG, kConfigImage, texts.config, CCustomToolBar::PlainButton);
+    m_toolBar->AddButton(ID_CONFIG, kConfigImage, CommandText(ID_CONFIG), CCustomToolBar::PlainButton);
     m_toolBar->AddSeparator();
-    m_toolBar->AddButton(ID_START, kStartImage, texts.start, CCustomToolBar::CheckGroupButton);
+    m_toolBar->AddButton(ID_START, kStartImage, CommandText(ID_START), CCustomToolBar::CheckGroupButton);
     m_toolBar->AddSeparator();
-    m_toolBar->AddButton(ID_STOP, kStopImage, texts.stop, CCustomToolBar::CheckGroupButton);
+    m_toolBar->AddButton(ID_STOP, kStopImage, CommandText(ID_STOP), CCustomToolBar::CheckGroupButton);
     m_toolBar->AddSeparator();
-    m_toolBar->AddButton(ID_HELP, kHelpImage, texts.help, CCustomToolBar::PlainButton);
+    m_toolBar->AddButton(ID_HELP, kHelpImage, CommandText(ID_HELP), CCustomToolBar::PlainButton);
     m_toolBar->AddSeparator();
     m_toolBar->SetButtonHeight(kButtonHeight + m_toolBar->fontMetrics().height());
     m_toolBar->SetButtonWidth(kButtonWidth);
@@ -235,7 +197,7 @@ void CMainFrame::AssignShortcuts()
 void CMainFrame::CreateRecentList()
 {
     addToolBarBreak();
-    m_recentBand = new RecentPackageBand(TextsForLanguage(g_nLanguage).listLabel, this);
+    m_recentBand = new RecentPackageBand(kRecentListLabel.current(), this);
     addToolBar(Qt::TopToolBarArea, m_recentBand);
 }
 
@@ -260,7 +222,7 @@ void CMainFrame::OrderTabStops()
 
 void CMainFrame::CreateStatusBar()
 {
-    m_statusPane = new QLabel(TextsForLanguage(g_nLanguage).statusPane, statusBar());
+    m_statusPane = new QLabel(kStatusPaneText.current(), statusBar());
     m_statusPane->setObjectName(ControlName(kStatusPaneId));
     m_statusPane->setMinimumWidth(500);
     statusBar()->addWidget(m_statusPane, 1);

@@ -106,8 +106,8 @@ private:
     void AssignShortcuts();
     void OrderTabStops();
     void CreateStatusBar();
-    void ApplyMenuTexts();
-    QAction* AddMenuCommand(QMenu* menu, int id, const QString& text);
+    void AddMenuCommand(QMenu* menu, int id);
+    QAction* MenuCommand(int id) const;
     void LimitAndCentre();
     void SetCloseBoxEnabled(bool enabled);
     void ApplyCommandStates();

@@ -1,6 +1,6 @@
 #include "views/DownloadSettingsView.h"
 
-#include "common/ProcessGlobals.h"
+#include "common/BilingualText.h"
 #include "views/config/CommonSettingDlg.h"
 #include "records/StationRecorder.h"
 #include "views/records/MessageLoggerDlg.h"
@@ -15,6 +15,11 @@ namespace {
 constexpr int kTabImageSize = 24;
 constexpr int kTabIcons[] = {338, 339};
 
+constexpr BilingualText kCommonTitle{"通用信息", "Common Settings"};
+constexpr BilingualText kLoggerTitle{"下载消息记录", "Message Logger"};
+constexpr BilingualText kStationTitle{"工位统计", "Station"};
+constexpr BilingualText kTabFace{"微软雅黑", "Arial"};
+
 } // namespace
 
 CDownloadSettingsView::CDownloadSettingsView(QWidget* parent)
@@ -22,20 +27,11 @@ CDownloadSettingsView::CDownloadSettingsView(QWidget* parent)
 {
 }
 
-CDownloadSettingsView::Texts CDownloadSettingsView::TextsForLanguage()
-{
-    if (g_nLanguage == 1)
-        return {QStringLiteral("Common Settings"), QStringLiteral("Message Logger"), QStringLiteral("Station"),
-                QStringLiteral("Arial"), -12};
-    return {QStringLiteral("通用信息"), QStringLiteral("下载消息记录"), QStringLiteral("工位统计"), QStringLiteral("微软雅黑"), -13};
-}
-
 bool CDownloadSettingsView::Create(QWidget* parent)
 {
     if (parent)
         setParent(parent);
-    const Texts texts = TextsForLanguage();
-    setAccessibleName(texts.commonTitle + u'/' + texts.loggerTitle + u'/' + texts.stationTitle);
+    setAccessibleName(kCommonTitle.current() + u'/' + kLoggerTitle.current() + u'/' + kStationTitle.current());
     m_tabs = new TabStrip(this);
     if (!m_tabs->Create(this, true, QRect(), kTabStripId))
         return false;
@@ -44,11 +40,11 @@ bool CDownloadSettingsView::Create(QWidget* parent)
         images.Add(ResourceImage::Icon(icon));
     m_tabs->SetImageLists(&images, &images);
     m_tabs->SetNotifyManager(this);
-    m_tabFont.CreateFont(texts.fontFace, texts.fontHeight, 700);
+    m_tabFont.CreateFont(kTabFace.current(), InterfaceIsEnglish() ? -12 : -13, 700);
     m_tabs->SetFontNormal(m_tabFont.GetFont());
     m_tabs->SetFontSelect(m_tabFont.GetFont());
     m_tabs->SetBehavior(TabCtrl::BehaviorScroll);
-    CreatePages(texts);
+    CreatePages();
     m_tabs->Update(true);
     return true;
 }
@@ -56,18 +52,18 @@ bool CDownloadSettingsView::Create(QWidget* parent)
 // The message logger page is made only when the common settings page was; the
 // tabs are added either way and show whatever pages exist. Each page is the tab
 // strip's child from the start, so one that was not made goes with it too.
-void CDownloadSettingsView::CreatePages(const Texts& texts)
+void CDownloadSettingsView::CreatePages()
 {
     m_commonPage = new CCommonSettingDlg(m_tabs);
     m_loggerPage = new CMessageLoggerDlg(m_tabs);
     const bool commonMade = m_commonPage->Create(m_tabs);
     const bool loggerMade = commonMade && m_loggerPage->Create(m_tabs);
-    m_commonTab = AddPageTab(m_commonPage, commonMade, kCommonPageId, texts.commonTitle, 0);
-    m_loggerTab = AddPageTab(m_loggerPage, loggerMade, kLoggerPageId, texts.loggerTitle, 1);
+    m_commonTab = AddPageTab(m_commonPage, commonMade, kCommonPageId, kCommonTitle.current(), 0);
+    m_loggerTab = AddPageTab(m_loggerPage, loggerMade, kLoggerPageId, kLoggerTitle.current(), 1);
     m_stationPage = new CStationDlg(StationRecorder::slot().get(), m_tabs);
     m_stationPage->setObjectName(QStringLiteral("stationPage"));
     m_stationPage->Create(m_tabs);
-    m_stationTab = m_tabs->AddTab(m_stationPage, texts.stationTitle, -1);
+    m_stationTab = m_tabs->AddTab(m_stationPage, kStationTitle.current(), -1);
 }
 
 TabItem* CDownloadSettingsView::AddPageTab(QWidget* page, bool made, int id, const QString& title, int image)

@@ -5,7 +5,6 @@
 #include "widgets/tabctrl/TabCtrlNotify.h"
 #include "widgets/tabctrl/TabCtrlStyle_VS2003_bars_custom1.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class CCommonSettingDlg;
@@ -45,16 +44,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct Texts {
-        QString commonTitle;
-        QString loggerTitle;
-        QString stationTitle;
-        QString fontFace;
-        int fontHeight;
-    };
-    static Texts TextsForLanguage();
-
-    void CreatePages(const Texts& texts);
+    void CreatePages();
     // A page that was not made keeps its tab, empty.
     TabItem* AddPageTab(QWidget* page, bool made, int id, const QString& title, int image);
 

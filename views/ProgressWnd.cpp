@@ -1,6 +1,6 @@
 #include "views/ProgressWnd.h"
 
-#include "common/ProcessGlobals.h"
+#include "common/BilingualText.h"
 #include "widgets/ControlName.h"
 #include "widgets/ListCtrlEx.h"
 
@@ -21,6 +21,9 @@ int ColourForState(CellStatus state)
                                : ListCtrlEx::ProgressRunning;
 }
 
+constexpr BilingualText kCaption{"单元下载进度", "Cell Donwload Progress"};
+constexpr BilingualText kCaptionFace{"微软雅黑", "Arial New"};
+
 } // namespace
 
 CProgressWnd::CProgressWnd(QWidget* parent)
@@ -29,9 +32,8 @@ CProgressWnd::CProgressWnd(QWidget* parent)
     , m_stateImages(32, 32)
 {
     m_lastPercent.fill(-1);
-    const bool chinese = g_nLanguage == 0;
-    m_caption = chinese ? QStringLiteral("单元下载进度") : QStringLiteral("Cell Donwload Progress");
-    m_captionFont.CreateFont(chinese ? QStringLiteral("微软雅黑") : QStringLiteral("Arial New"), -13, 700);
+    m_caption = kCaption.current();
+    m_captionFont.CreateFont(kCaptionFace.current(), -13, 700);
     m_titleBar.SetFont(m_captionFont.GetFont());
     // The caption is painted, so assistive technology learns it from the names.
     setAccessibleName(m_caption);

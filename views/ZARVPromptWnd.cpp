@@ -1,6 +1,6 @@
 #include "views/ZARVPromptWnd.h"
 
-#include "common/ProcessGlobals.h"
+#include "common/BilingualText.h"
 #include "platform/Clock.h"
 #include "platform/NamedLock.h"
 #include "platform/NamedLockGuard.h"
@@ -18,18 +18,15 @@ constexpr int kInitialColumnWidth = 100;
 // Room kept right of the message column for the vertical scroll bar.
 constexpr int kScrollBarRoom = 20;
 
-} // namespace
+constexpr BilingualText kSaveText{"保存", "Save"};
+constexpr BilingualText kClearText{"清理", "Clear"};
+constexpr BilingualText kTimeHeading{"时间", "Time"};
+constexpr BilingualText kMessageHeading{"来自ZARV的提示", "General Message"};
 
-CZARVPromptWnd::Texts CZARVPromptWnd::TextsForLanguage(int language)
-{
-    if (language == 0)
-        return {QStringLiteral("保存"), QStringLiteral("清理"), QStringLiteral("时间"), QStringLiteral("来自ZARV的提示")};
-    return {QStringLiteral("Save"), QStringLiteral("Clear"), QStringLiteral("Time"), QStringLiteral("General Message")};
-}
+} // namespace
 
 CZARVPromptWnd::CZARVPromptWnd(QWidget* parent)
     : QWidget(parent)
-    , m_texts(TextsForLanguage(g_nLanguage))
     , m_messages(new GeneralMessageModel(this))
     , m_list(new CMessageListView(m_messages, this))
     , m_toolbar(new CCustomToolBar(this))
@@ -54,15 +51,15 @@ void CZARVPromptWnd::BuildList()
         }
     }
     m_list->SetImageList(m_levelImages);
-    m_messages->SetHeadings(m_texts.timeHeading, m_texts.messageHeading);
+    m_messages->SetHeadings(kTimeHeading.current(), kMessageHeading.current());
     m_list->Header()->resizeSection(GeneralMessageModel::TimeColumn, kInitialColumnWidth);
     m_list->Header()->resizeSection(GeneralMessageModel::TextColumn, kInitialColumnWidth);
-    m_list->setAccessibleName(m_texts.messageHeading);
+    m_list->setAccessibleName(kMessageHeading.current());
 
     m_toolbar->AddSeparator();
-    m_toolbar->AddButton(ID_SAVE, kSaveImage, m_texts.save, CCustomToolBar::PlainButton);
+    m_toolbar->AddButton(ID_SAVE, kSaveImage, kSaveText.current(), CCustomToolBar::PlainButton);
     m_toolbar->AddSeparator();
-    m_toolbar->AddButton(ID_CLEAR, kClearImage, m_texts.clear, CCustomToolBar::PlainButton);
+    m_toolbar->AddButton(ID_CLEAR, kClearImage, kClearText.current(), CCustomToolBar::PlainButton);
     m_toolbar->AddSeparator();
 }
 

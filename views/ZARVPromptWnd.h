@@ -41,19 +41,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct Texts {
-        QString save;
-        QString clear;
-        QString timeHeading;
-        QString messageHeading;
-    };
-    static Texts TextsForLanguage(int language);
-
     void BuildList();
     void Save();
     void Clear();
 
-    const Texts m_texts;
     GeneralMessageModel* m_messages;
     CMessageListView* m_list;
     CCustomToolBar* m_toolbar;

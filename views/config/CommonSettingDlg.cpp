@@ -16,6 +16,8 @@
 #include <QHeaderView>
 #include <QPainter>
 
+#include <array>
+
 using ListCtrlEx::CListCtrlEx;
 
 namespace {
@@ -38,10 +40,17 @@ QColor Colour(RgbColour colour)
     return QColor(colour.red, colour.green, colour.blue);
 }
 
-bool isEnglish()
-{
-    return g_nLanguage == 1;
-}
+constexpr std::array<BilingualText, 2> kColumnHeaders{{{"名称", "Item"}, {"值", "Value"}}};
+constexpr std::array<BilingualText, CCommonSettingDlg::kRowCount> kRowLabels{{
+    {"用户:", "User:"},
+    {"下载设备:", "Download Device:"},
+    {"VKB文件路径:", "VKB File Path:"},
+    {"资源文件路径:", "Resource File Path:"},
+    {"ZARV软件版本:", "ZARV Software Version:"},
+}};
+constexpr BilingualText kBannerPrefix{"软件版本:  ", "Software Version:  "};
+constexpr BilingualText kPageName{"通用信息", "Common Settings"};
+constexpr BilingualText kListName{"会话信息", "Session information"};
 
 } // namespace
 
@@ -70,21 +79,15 @@ bool CCommonSettingDlg::Create(QWidget* parent)
 
 void CCommonSettingDlg::ChooseTexts()
 {
-    if (isEnglish()) {
-        m_columnHeaders = {QStringLiteral("Item"), QStringLiteral("Value")};
-        m_bannerPrefix = QStringLiteral("Software Version:  ");
-        m_rowLabels = {QStringLiteral("User:"), QStringLiteral("Download Device:"), QStringLiteral("VKB File Path:"),
-            QStringLiteral("Resource File Path:"), QStringLiteral("ZARV Software Version:")};
-        setAccessibleName(QStringLiteral("Common Settings"));
-        m_list->setAccessibleName(QStringLiteral("Session information"));
-    } else {
-        m_columnHeaders = {QStringLiteral("名称"), QStringLiteral("值")};
-        m_bannerPrefix = QStringLiteral("软件版本:  ");
-        m_rowLabels = {QStringLiteral("用户:"), QStringLiteral("下载设备:"), QStringLiteral("VKB文件路径:"),
-            QStringLiteral("资源文件路径:"), QStringLiteral("ZARV软件版本:")};
-        setAccessibleName(QStringLiteral("通用信息"));
-        m_list->setAccessibleName(QStringLiteral("会话信息"));
-    }
+    m_columnHeaders.clear();
+    for (const BilingualText& header : kColumnHeaders)
+        m_columnHeaders << header.current();
+    m_rowLabels.clear();
+    for (const BilingualText& label : kRowLabels)
+        m_rowLabels << label.current();
+    m_bannerPrefix = kBannerPrefix.current();
+    setAccessibleName(kPageName.current());
+    m_list->setAccessibleName(kListName.current());
 }
 
 void CCommonSettingDlg::BuildList()
@@ -137,7 +140,7 @@ void CCommonSettingDlg::ShowSessionPaths()
 
 void CCommonSettingDlg::ShowRoleAndCatalogue()
 {
-    const QString roleName = QString::fromUtf8(m_role->groupWord.pick(g_nLanguage));
+    const QString roleName = m_role->groupWord.current();
     SetRowValue(RowUser, roleName);
     QString version;
     QString error;

@@ -1,6 +1,6 @@
 #include "views/config/ConfigDlg.h"
 
-#include "common/ProcessGlobals.h"
+#include "common/BilingualText.h"
 #include "config/UserConfiguration.h"
 #include "download/DownloadController.h"
 #include "views/BusyDlg.h"
@@ -35,30 +35,21 @@ QSize TemplateSize(const QFont& font)
 } // namespace
 
 struct CConfigDlg::Texts {
-    QString title;
-    QString fileTab;
-    QString profileTab;
-    QString fontFace;
-    int fontHeight;
-    QString ok;
-    QString cancel;
+    BilingualText title, fileTab, profileTab, fontFace, ok, cancel;
 };
 
 const CConfigDlg::Texts& CConfigDlg::TextsForLanguage()
 {
-    static const Texts english{QStringLiteral("Download Configuration"), QStringLiteral("Set Download Files"),
-        QStringLiteral("Download setting"), QStringLiteral("Arial"), -12, QStringLiteral("Apply"),
-        QStringLiteral("Cancel")};
-    static const Texts chinese{QStringLiteral("下载配置"), QStringLiteral("设置下载文件"), QStringLiteral("下载配置"),
-        QStringLiteral("微软雅黑"), -13, QStringLiteral("应用"), QStringLiteral("取消")};
-    return g_nLanguage == 1 ? english : chinese;
+    static constexpr Texts texts{{"下载配置", "Download Configuration"}, {"设置下载文件", "Set Download Files"},
+        {"下载配置", "Download setting"}, {"微软雅黑", "Arial"}, {"应用", "Apply"}, {"取消", "Cancel"}};
+    return texts;
 }
 
 CConfigDlg::CConfigDlg(QWidget* parent)
     : QDialog(parent)
 {
     const Texts& texts = TextsForLanguage();
-    setWindowTitle(texts.title);
+    setWindowTitle(texts.title.current());
     setWindowIcon(ResourceImage::Icon(128));
     CreateTabs(texts);
     CreateButtons(texts);
@@ -83,15 +74,15 @@ void CConfigDlg::CreateTabs(const Texts& texts)
     m_tabPictures.Add(ResourceImage::Icon(387));
     m_tabs->SetImageLists(&m_tabPictures, &m_tabPictures);
     CCustomFont font;
-    font.CreateFont(texts.fontFace, texts.fontHeight, 700);
+    font.CreateFont(texts.fontFace.current(), InterfaceIsEnglish() ? -12 : -13, 700);
     m_tabs->SetFontNormal(font.GetFont());
     m_tabs->SetFontSelect(font.GetFont());
     m_tabs->SetBehavior(TabCtrl::BehaviorScroll);
 
     m_fileSelection = new CSelDownFileDlg(m_tabs);
     m_profile = new CSetProfileDlg(m_tabs);
-    m_tabs->AddTab(m_fileSelection, texts.fileTab, 0);
-    m_tabs->AddTab(m_profile, texts.profileTab, 1);
+    m_tabs->AddTab(m_fileSelection, texts.fileTab.current(), 0);
+    m_tabs->AddTab(m_profile, texts.profileTab.current(), 1);
     m_tabs->Update();
     connect(m_fileSelection, &CSelDownFileDlg::PathsUsable, this, &CConfigDlg::EnableConfigOk);
     const auto pageKeys = [this](std::initializer_list<QKeySequence> keys, int step) {
@@ -139,8 +130,8 @@ void CConfigDlg::CreateButtons(const Texts& texts)
         button->resize(kButtonSize);
         return button;
     };
-    m_ok = makeButton(1026, 358, texts.ok);
-    m_cancel = makeButton(1027, 357, texts.cancel);
+    m_ok = makeButton(1026, 358, texts.ok.current());
+    m_cancel = makeButton(1027, 357, texts.cancel.current());
     m_ok->setEnabled(false);
     // Enter anywhere in the dialog, a path field included, applies.
     m_ok->setDefault(true);

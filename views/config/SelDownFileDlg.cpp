@@ -1,5 +1,6 @@
 #include "views/config/SelDownFileDlg.h"
 
+#include "common/BilingualText.h"
 #include "common/ProcessGlobals.h"
 #include "config/ProductCatalogue.h"
 #include "config/UserConfiguration.h"
@@ -32,20 +33,15 @@ constexpr int kLogPictures[] = {352, 349, 348};
 } // namespace
 
 struct CSelDownFileDlg::Texts {
-    QString packageLabel;
-    QString imageLabel;
-    QString bannerPrefix;
-    QString logHeader;
-    QString fontFace;
+    BilingualText packageLabel, imageLabel, bannerPrefix, logHeader, fontFace;
 };
 
 const CSelDownFileDlg::Texts& CSelDownFileDlg::TextsForLanguage()
 {
-    static const Texts english{QStringLiteral("Please select VKB file:"), QStringLiteral("Please select PreResource file:"),
-        QStringLiteral("Config file version: "), QStringLiteral("Verify Download Files Log"), QStringLiteral("Arial")};
-    static const Texts chinese{QStringLiteral("请选择VKB文件路径："), QStringLiteral("请选择预装资源文件："),
-        QStringLiteral("配置文件版本: "), QStringLiteral("校验下载文件记录"), QStringLiteral("微软雅黑")};
-    return g_nLanguage == 1 ? english : chinese;
+    static constexpr Texts texts{{"请选择VKB文件路径：", "Please select VKB file:"},
+        {"请选择预装资源文件：", "Please select PreResource file:"}, {"配置文件版本: ", "Config file version: "},
+        {"校验下载文件记录", "Verify Download Files Log"}, {"微软雅黑", "Arial"}};
+    return texts;
 }
 
 CSelDownFileDlg::CSelDownFileDlg(QWidget* parent)
@@ -53,7 +49,7 @@ CSelDownFileDlg::CSelDownFileDlg(QWidget* parent)
 {
     setObjectName(ControlName(kControlId));
     const Texts& texts = TextsForLanguage();
-    m_font.CreateFont(texts.fontFace, -13, 700);
+    m_font.CreateFont(texts.fontFace.current(), -13, 700);
     CreateControls(texts);
     CreateLogList(texts);
     LoadCatalogues(texts);
@@ -88,12 +84,12 @@ void CSelDownFileDlg::CreateControls(const Texts& texts)
         button->setAutoDefault(false);
         return button;
     };
-    m_packageLabel = makeLabel(1029, texts.packageLabel);
-    m_imageLabel = makeLabel(1028, texts.imageLabel);
+    m_packageLabel = makeLabel(1029, texts.packageLabel.current());
+    m_imageLabel = makeLabel(1028, texts.imageLabel.current());
     m_packageEdit = makeEdit(1020, m_packageLabel);
     m_imageEdit = makeEdit(1022, m_imageLabel);
-    m_browsePackage = makeBrowse(1021, 359, texts.packageLabel);
-    m_browseImage = makeBrowse(1023, 360, texts.imageLabel);
+    m_browsePackage = makeBrowse(1021, 359, texts.packageLabel.current());
+    m_browseImage = makeBrowse(1023, 360, texts.imageLabel.current());
     // Each browse button follows its own field.
     setTabOrder(m_packageEdit, m_browsePackage);
     setTabOrder(m_browsePackage, m_imageEdit);
@@ -115,13 +111,13 @@ void CSelDownFileDlg::CreateLogList(const Texts& texts)
 {
     m_log = new CListCtrlEx(this);
     m_log->setObjectName(ControlName(1024));
-    m_log->setAccessibleName(texts.logHeader);
+    m_log->setAccessibleName(texts.logHeader.current());
     m_log->setFont(m_font.GetFont());
     m_log->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_log->SetGridLines(true);
     m_log->verticalHeader()->hide();
     m_log->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_log->InsertColumnEx(0, texts.logHeader, 150, ListCtrlEx::Text, ListCtrlEx::AlignLeft);
+    m_log->InsertColumnEx(0, texts.logHeader.current(), 150, ListCtrlEx::Text, ListCtrlEx::AlignLeft);
     for (int picture : kLogPictures)
         m_pictures.AddBitmap(picture);
     m_log->SetCellImageList(m_pictures, ListCtrlEx::SmallImages);
@@ -131,7 +127,7 @@ void CSelDownFileDlg::CreateLogList(const Texts& texts)
 // product catalogue also becomes the program's software version.
 void CSelDownFileDlg::LoadCatalogues(const Texts& texts)
 {
-    m_bannerText = texts.bannerPrefix;
+    m_bannerText = texts.bannerPrefix.current();
     QString error;
     if (!m_productCatalogue.LoadFile(CProductCatalogue::kUrl, error)
         || !m_deviceCatalogue.LoadFile(QStringLiteral("res://Sorrel.dll//DEVICE_CONFIG.xml"), error)) {

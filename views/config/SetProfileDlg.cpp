@@ -44,27 +44,24 @@ constexpr int kBoxStep = 31;
 constexpr int kInset = 25;
 constexpr int kTitleGap = 4;
 
-struct BoxText {
-    const char16_t* english;
-    const char16_t* chinese;
-};
-
-constexpr std::array<BoxText, kFlagCount> kBoxTexts{{
-    {u"Download VKB File", u"下载VKB文件"},
-    {u"Download RES image", u"下载资源文件"},
-    {u"Check device name", u"机型防呆"},
-    {u"Check eMMC CID", u"eMMC固件防呆"},
-    {u"Check fuse info", u"熔丝防呆"},
-    {u"Check instruments info", u"器件兼容防呆"},
-    {u"Download LK", u"下载LK分区"},
-    {u"Download System", u"下载System分区"},
-    {u"Download Userdata", u"下载Userdata分区"},
+constexpr std::array<BilingualText, kFlagCount> kBoxTexts{{
+    {"下载VKB文件", "Download VKB File"},
+    {"下载资源文件", "Download RES image"},
+    {"机型防呆", "Check device name"},
+    {"eMMC固件防呆", "Check eMMC CID"},
+    {"熔丝防呆", "Check fuse info"},
+    {"器件兼容防呆", "Check instruments info"},
+    {"下载LK分区", "Download LK"},
+    {"下载System分区", "Download System"},
+    {"下载Userdata分区", "Download Userdata"},
 }};
 
-QString Text(const BoxText& text)
-{
-    return QString::fromUtf16(g_nLanguage == 1 ? text.english : text.chinese);
-}
+constexpr BilingualText kFilesGroupTitle{"下载文件配置", "Configure download files"};
+constexpr BilingualText kFeaturesGroupTitle{"下载防呆配置", "Configure control features"};
+constexpr BilingualText kAreasGroupTitle{"下载分区配置", "Configure download areas"};
+constexpr BilingualText kQualcommNote{"此配置页仅限高通平台使用", "These configuration only support Qualcomm platform."};
+constexpr BilingualText kVelmarNote{"使用Velmar 2.0打包時此項失效(是否下載system,userdata)",
+                                    "Invalid in Velmar 2.0 (download system or download userdata)"};
 
 } // namespace
 
@@ -83,25 +80,23 @@ CSetProfileDlg::CSetProfileDlg(QWidget* parent)
 
 void CSetProfileDlg::CreateControls()
 {
-    auto makeGroup = [this](int id, const char16_t* english, const char16_t* chinese) {
-        auto* group = new QGroupBox(Text({english, chinese}), this);
+    auto makeGroup = [this](int id, const BilingualText& title) {
+        auto* group = new QGroupBox(title.current(), this);
         group->setObjectName(ControlName(id));
         return group;
     };
-    m_filesGroup = makeGroup(1050, u"Configure download files", u"下载文件配置");
-    m_featuresGroup = makeGroup(1051, u"Configure control features", u"下载防呆配置");
-    m_areasGroup = makeGroup(3, u"Configure download areas", u"下载分区配置");
+    m_filesGroup = makeGroup(1050, kFilesGroupTitle);
+    m_featuresGroup = makeGroup(1051, kFeaturesGroupTitle);
+    m_areasGroup = makeGroup(3, kAreasGroupTitle);
     for (int flag = 0; flag < kFlagCount; ++flag) {
-        auto* box = new QCheckBox(Text(kBoxTexts[flag]), this);
+        auto* box = new QCheckBox(kBoxTexts[flag].current(), this);
         box->setObjectName(ControlName(kBoxIds[flag]));
         box->resize(kBoxSize);
         m_boxes[flag] = box;
     }
-    const bool english = g_nLanguage == 1;
-    m_noteFont.CreateFont(QStringLiteral("Microsoft Sans Serif"), english ? 20 : 25, 400);
-    m_qualcommNote = CreateNote(1056, Text({u"These configuration only support Qualcomm platform.", u"此配置页仅限高通平台使用"}));
-    m_velmarNote = CreateNote(1057, Text({u"Invalid in Velmar 2.0 (download system or download userdata)",
-                                          u"使用Velmar 2.0打包時此項失效(是否下載system,userdata)"}));
+    m_noteFont.CreateFont(QStringLiteral("Microsoft Sans Serif"), InterfaceIsEnglish() ? 20 : 25, 400);
+    m_qualcommNote = CreateNote(1056, kQualcommNote.current());
+    m_velmarNote = CreateNote(1057, kVelmarNote.current());
 }
 
 CColorStaticST* CSetProfileDlg::CreateNote(int id, const QString& text)

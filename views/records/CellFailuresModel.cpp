@@ -1,10 +1,23 @@
 #include "views/records/CellFailuresModel.h"
 
 #include "common/CellCount.h"
-#include "common/ProcessGlobals.h"
+#include "common/BilingualText.h"
 
 #include <QBrush>
 #include <QColor>
+
+#include <array>
+
+namespace {
+
+constexpr std::array<BilingualText, CellFailuresModel::ColumnCount> kHeaderTexts{{
+    {"通道", "Cell"},
+    {"数量", "Units"},
+    {"失败", "Failed"},
+    {"良率", "Yield"},
+}};
+
+} // namespace
 
 CellFailuresModel::CellFailuresModel(QObject* parent)
     : QAbstractTableModel(parent)
@@ -66,9 +79,7 @@ QVariant CellFailuresModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char* const english[] = {"Cell", "Units", "Failed", "Yield"};
-    static const char* const chinese[] = {"通道", "数量", "失败", "良率"};
     if (section < 0 || section >= ColumnCount)
         return {};
-    return QString::fromUtf8(g_nLanguage == 1 ? english[section] : chinese[section]);
+    return kHeaderTexts[size_t(section)].current();
 }

@@ -1,6 +1,6 @@
 #include "views/records/HourlyYieldChart.h"
 
-#include "common/ProcessGlobals.h"
+#include "common/BilingualText.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -11,10 +11,18 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr BilingualText kPassedSet{"通过", "Passed"};
+constexpr BilingualText kFailedSet{"失败", "Failed"};
+constexpr BilingualText kTitle{"最近12小时每小时数量", "Units per hour, last 12 hours"};
+
+} // namespace
+
 HourlyYieldChart::HourlyYieldChart(QWidget* parent)
     : QChartView(parent)
-    , m_passed(new QBarSet(g_nLanguage == 1 ? QStringLiteral("Passed") : QStringLiteral("通过")))
-    , m_failed(new QBarSet(g_nLanguage == 1 ? QStringLiteral("Failed") : QStringLiteral("失败")))
+    , m_passed(new QBarSet(kPassedSet.current()))
+    , m_failed(new QBarSet(kFailedSet.current()))
     , m_hoursAxis(new QBarCategoryAxis)
     , m_unitsAxis(new QValueAxis)
 {
@@ -25,8 +33,7 @@ HourlyYieldChart::HourlyYieldChart(QWidget* parent)
     series->append(m_failed);
     auto* chart = new QChart;
     chart->addSeries(series);
-    chart->setTitle(g_nLanguage == 1 ? QStringLiteral("Units per hour, last 12 hours")
-                                     : QStringLiteral("最近12小时每小时数量"));
+    chart->setTitle(kTitle.current());
     chart->addAxis(m_hoursAxis, Qt::AlignBottom);
     chart->addAxis(m_unitsAxis, Qt::AlignLeft);
     series->attachAxis(m_hoursAxis);

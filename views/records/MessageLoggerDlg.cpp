@@ -1,6 +1,6 @@
 #include "views/records/MessageLoggerDlg.h"
 
-#include "common/ProcessGlobals.h"
+#include "common/BilingualText.h"
 #include "download/DownloadController.h"
 #include "widgets/ContrastLook.h"
 #include "widgets/ControlName.h"
@@ -17,10 +17,8 @@ namespace {
 
 constexpr int kMargin = 5;
 
-QString pageName(int cell)
-{
-    return g_nLanguage == 1 ? QStringLiteral("CELL%1 messages").arg(cell) : QStringLiteral("CELL%1 消息").arg(cell);
-}
+constexpr BilingualText kLoggerName{"下载消息记录", "Message Logger"};
+constexpr BilingualText kPageName{"CELL%1 消息", "CELL%1 messages"};
 
 } // namespace
 
@@ -42,9 +40,9 @@ bool CMessageLoggerDlg::Create(QWidget* parent)
 {
     if (parent)
         setParent(parent);
-    setAccessibleName(g_nLanguage == 1 ? QStringLiteral("Message Logger") : QStringLiteral("下载消息记录"));
+    setAccessibleName(kLoggerName.current());
     for (int cell = 0; cell < kCellCount; ++cell)
-        m_pages[cell]->setAccessibleName(pageName(cell));
+        m_pages[cell]->setAccessibleName(kPageName.current().arg(cell));
     m_model.setLogFunction([](const QString& text, MessageLevel level) {
         if (DownloadController* controller = DownloadController::Existing())
             controller->LogMessage(text, level);

@@ -1,6 +1,6 @@
 #include "views/records/StationDlg.h"
 
-#include "common/ProcessGlobals.h"
+#include "common/BilingualText.h"
 #include "config/DesktopService.h"
 #include "platform/Clock.h"
 #include "records/StationQueries.h"
@@ -19,10 +19,26 @@
 
 namespace {
 
-QString text(const char* english, const char* chinese)
-{
-    return QString::fromUtf8(g_nLanguage == 1 ? english : chinese);
-}
+constexpr BilingualText kPageName{"工位统计", "Station"};
+constexpr BilingualText kUnitsName{"今日数量", "Units today"};
+constexpr BilingualText kPassedName{"今日通过", "Passed today"};
+constexpr BilingualText kFailedName{"今日失败", "Failed today"};
+constexpr BilingualText kYieldName{"今日良率", "Yield today"};
+constexpr BilingualText kChartName{"最近12小时每小时数量", "Units per hour, last 12 hours"};
+constexpr BilingualText kCellTableName{"今日各通道失败数", "Failures per cell today"};
+constexpr BilingualText kRunTableName{"该序列号的下载记录", "Runs of the unit"};
+constexpr BilingualText kStatusName{"工位状态", "Station status"};
+constexpr BilingualText kSerialCaption{"序列号:", "Serial number:"};
+constexpr BilingualText kSerialName{"序列号", "Serial number"};
+constexpr BilingualText kSearch{"查询", "Search"};
+constexpr BilingualText kOpenDump{"打开下载截屏", "Open screen dump"};
+constexpr BilingualText kOpenFolder{"打开测试记录", "Open record folder"};
+constexpr BilingualText kNothingRecorded{"尚无下载记录。", "No phone has been recorded yet."};
+constexpr BilingualText kUnitsFigure{"今日数量: %1", "Units today: %1"};
+constexpr BilingualText kPassedFigure{"通过: %1", "Passed: %1"};
+constexpr BilingualText kFailedFigure{"失败: %1", "Failed: %1"};
+constexpr BilingualText kYieldFigure{"良率: %1", "Yield: %1"};
+constexpr BilingualText kRunsFound{"%2 共 %1 条记录", "%1 run(s) of %2"};
 
 QLabel* figureLabel(QWidget* parent, const QString& name)
 {
@@ -69,7 +85,7 @@ bool CStationDlg::Create(QWidget* parent)
 {
     if (parent)
         setParent(parent);
-    setAccessibleName(text("Station", "工位统计"));
+    setAccessibleName(kPageName.current());
     BuildControls();
     if (m_recorder)
         connect(m_recorder, &StationRecorder::runRecorded, this, &CStationDlg::ScheduleRefresh);
@@ -82,31 +98,31 @@ void CStationDlg::BuildControls()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 5, 5, 5);
     auto* figures = new QHBoxLayout;
-    m_units = figureLabel(this, text("Units today", "今日数量"));
-    m_passed = figureLabel(this, text("Passed today", "今日通过"));
-    m_failed = figureLabel(this, text("Failed today", "今日失败"));
-    m_yield = figureLabel(this, text("Yield today", "今日良率"));
+    m_units = figureLabel(this, kUnitsName.current());
+    m_passed = figureLabel(this, kPassedName.current());
+    m_failed = figureLabel(this, kFailedName.current());
+    m_yield = figureLabel(this, kYieldName.current());
     for (QLabel* label : {m_units, m_passed, m_failed, m_yield})
         figures->addWidget(label);
     layout->addLayout(figures);
 
     auto* middle = new QHBoxLayout;
     m_chart = new HourlyYieldChart(this);
-    m_chart->setAccessibleName(text("Units per hour, last 12 hours", "最近12小时每小时数量"));
+    m_chart->setAccessibleName(kChartName.current());
     m_chart->setMinimumHeight(180);
     middle->addWidget(m_chart, 3);
     m_cells = new CellFailuresModel(this);
-    m_cellTable = tableView(this, m_cells, text("Failures per cell today", "今日各通道失败数"));
+    m_cellTable = tableView(this, m_cells, kCellTableName.current());
     m_cellTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     middle->addWidget(m_cellTable, 2);
     layout->addLayout(middle, 3);
 
     layout->addWidget(BuildSearchRow());
     m_runs = new StationRunsModel(this);
-    m_runTable = tableView(this, m_runs, text("Runs of the unit", "该序列号的下载记录"));
+    m_runTable = tableView(this, m_runs, kRunTableName.current());
     layout->addWidget(m_runTable, 2);
     m_status = new QLabel(this);
-    m_status->setAccessibleName(text("Station status", "工位状态"));
+    m_status->setAccessibleName(kStatusName.current());
     layout->addWidget(m_status);
 }
 
@@ -115,13 +131,13 @@ QWidget* CStationDlg::BuildSearchRow()
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* caption = new QLabel(text("Serial number:", "序列号:"), row);
+    auto* caption = new QLabel(kSerialCaption.current(), row);
     m_serial = new QLineEdit(row);
-    m_serial->setAccessibleName(text("Serial number", "序列号"));
+    m_serial->setAccessibleName(kSerialName.current());
     caption->setBuddy(m_serial);
-    m_searchButton = button(row, text("Search", "查询"));
-    m_dumpButton = button(row, text("Open screen dump", "打开下载截屏"));
-    m_folderButton = button(row, text("Open record folder", "打开测试记录"));
+    m_searchButton = button(row, kSearch.current());
+    m_dumpButton = button(row, kOpenDump.current());
+    m_folderButton = button(row, kOpenFolder.current());
     layout->addWidget(caption);
     layout->addWidget(m_serial, 1);
     for (QPushButton* pushButton : {m_searchButton, m_dumpButton, m_folderButton})
@@ -150,7 +166,7 @@ StationDatabase* CStationDlg::Database()
         return m_database.get();
     m_database = std::make_unique<StationDatabase>(m_recorder ? m_recorder->databasePath() : StationDatabase::defaultPath());
     if (const std::optional<QString> error = m_database->open(StationDatabase::Access::Read)) {
-        ShowStatus(QFileInfo::exists(m_database->path()) ? *error : text("No phone has been recorded yet.", "尚无下载记录。"));
+        ShowStatus(QFileInfo::exists(m_database->path()) ? *error : kNothingRecorded.current());
         m_database.reset();
         return nullptr;
     }
@@ -177,10 +193,10 @@ void CStationDlg::Refresh()
             ShowStatus(queries.lastError());
         }
     }
-    m_units->setText(text("Units today: %1", "今日数量: %1").arg(today.total.units));
-    m_passed->setText(text("Passed: %1", "通过: %1").arg(today.total.passed));
-    m_failed->setText(text("Failed: %1", "失败: %1").arg(today.total.units - today.total.passed));
-    m_yield->setText(text("Yield: %1", "良率: %1")
+    m_units->setText(kUnitsFigure.current().arg(today.total.units));
+    m_passed->setText(kPassedFigure.current().arg(today.total.passed));
+    m_failed->setText(kFailedFigure.current().arg(today.total.units - today.total.passed));
+    m_yield->setText(kYieldFigure.current()
                          .arg(today.total.units ? QString::number(today.total.yield() * 100.0, 'f', 1) + u'%'
                                                 : QStringLiteral("-")));
     m_chart->setHours(hours);
@@ -195,7 +211,7 @@ void CStationDlg::Search(const QString& serialNumber)
     if (StationDatabase* database = Database(); database && !serial.isEmpty()) {
         StationQueries queries(database->connection());
         runs = queries.findSerial(serial).value_or(QList<FinishedRun>());
-        ShowStatus(queries.lastError().isEmpty() ? text("%1 run(s) of %2", "%2 共 %1 条记录").arg(runs.size()).arg(serial)
+        ShowStatus(queries.lastError().isEmpty() ? kRunsFound.current().arg(runs.size()).arg(serial)
                                                  : queries.lastError());
     }
     m_runs->setRuns(runs);

@@ -1,23 +1,26 @@
 #include "views/records/StationRunsModel.h"
 
-#include "common/ProcessGlobals.h"
+#include "common/BilingualText.h"
 
 #include <QBrush>
 #include <QDateTime>
 
+#include <array>
+
 namespace {
 
-QString resultText(RunResult result)
-{
-    if (g_nLanguage == 1)
-        return RunResultText(result);
-    switch (result) {
-    case RunResult::Passed: return QStringLiteral("通过");
-    case RunResult::Failed: return QStringLiteral("失败");
-    case RunResult::CutOff: return QStringLiteral("中断");
-    }
-    return {};
-}
+// By RunResult; the English words are the stored ones.
+constexpr std::array<BilingualText, 3> kResultTexts{{{"通过", "passed"}, {"失败", "failed"}, {"中断", "cut off"}}};
+
+constexpr std::array<BilingualText, StationRunsModel::ColumnCount> kHeaderTexts{{
+    {"完成时间", "Finished"},
+    {"工位", "Station"},
+    {"通道", "Cell"},
+    {"结果", "Result"},
+    {"失败原因", "Failure"},
+    {"下载截屏", "Screen dump"},
+    {"测试记录", "Record folder"},
+}};
 
 } // namespace
 
@@ -55,7 +58,7 @@ QString StationRunsModel::text(const FinishedRun& run, int column) const
         return QDateTime::fromSecsSinceEpoch(run.finishedAt).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case Station: return run.station;
     case Cell: return QString::number(run.cell);
-    case Result: return resultText(run.result);
+    case Result: return kResultTexts[size_t(run.result)].current();
     case Failure: return run.failureText;
     case Dump: return run.dumpPath;
     case Folder: return run.recordFolder;
@@ -79,9 +82,7 @@ QVariant StationRunsModel::headerData(int section, Qt::Orientation orientation, 
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char* const english[] = {"Finished", "Station", "Cell", "Result", "Failure", "Screen dump", "Record folder"};
-    static const char* const chinese[] = {"完成时间", "工位", "通道", "结果", "失败原因", "下载截屏", "测试记录"};
     if (section < 0 || section >= ColumnCount)
         return {};
-    return QString::fromUtf8(g_nLanguage == 1 ? english[section] : chinese[section]);
+    return kHeaderTexts[size_t(section)].current();
 }
