@@ -1,6 +1,6 @@
 #include "app/AboutDlg.h"
 
-#include "app/DialogUnits.h"
+#include "widgets/DialogUnits.h"
 #include "widgets/ControlName.h"
 #include "widgets/ResourceImage.h"
 

@@ -1,12 +1,12 @@
 #include "app/LoginWnd.h"
 
-#include "app/DialogUnits.h"
 #include "common/ProcessGlobals.h"
 #include "config/ProductCatalogue.h"
 #include "platform/MessageBox.h"
 #include "widgets/ControlName.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomToolTip.h"
+#include "widgets/DialogUnits.h"
 #include "widgets/ResourceImage.h"
 #include "widgets/XButtonXP.h"
 

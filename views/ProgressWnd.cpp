@@ -49,14 +49,8 @@ CProgressWnd::~CProgressWnd() = default;
 
 void CProgressWnd::BuildList()
 {
-    for (int bitmap : kStateBitmaps) {
-        // A missing picture keeps its place, empty.
-        if (m_stateImages.AddBitmap(bitmap) < 0) {
-            QPixmap empty(m_stateImages.GetImageSize());
-            empty.fill(Qt::transparent);
-            m_stateImages.Add(empty);
-        }
-    }
+    for (int bitmap : kStateBitmaps)
+        m_stateImages.AddBitmapKeepingPlace(bitmap);
     m_list->SetGridLines(true);
     m_list->SetCellImageList(m_stateImages, ListCtrlEx::SmallImages);
     m_list->InsertColumnEx(0, QStringLiteral("Cell"), kCellColumnWidth, ListCtrlEx::Text, ListCtrlEx::AlignCentre);

@@ -10,7 +10,6 @@
 #include "widgets/CustomToolBar.h"
 
 #include <QHeaderView>
-#include <QThread>
 
 namespace {
 
@@ -42,14 +41,8 @@ CZARVPromptWnd::~CZARVPromptWnd() = default;
 
 void CZARVPromptWnd::BuildList()
 {
-    for (int bitmap : {kInformationImage, kSuccessImage, kErrorImage}) {
-        // A picture that is missing keeps its place, empty.
-        if (m_levelImages.AddBitmap(bitmap) < 0) {
-            QPixmap empty(m_levelImages.GetImageSize());
-            empty.fill(Qt::transparent);
-            m_levelImages.Add(empty);
-        }
-    }
+    for (int bitmap : {kInformationImage, kSuccessImage, kErrorImage})
+        m_levelImages.AddBitmapKeepingPlace(bitmap);
     m_list->SetImageList(m_levelImages);
     m_messages->SetHeadings(kTimeHeading.current(), kMessageHeading.current());
     m_list->Header()->resizeSection(GeneralMessageModel::TimeColumn, kInitialColumnWidth);
@@ -75,12 +68,6 @@ void CZARVPromptWnd::resizeEvent(QResizeEvent* event)
 
 void CZARVPromptWnd::AddMessage(const QString& text, MessageLevel level)
 {
-    if (QThread::currentThread() != thread()) {
-        // Handed over in order and never waited for: a worker must not block on a
-        // user-interface thread that may be waiting for it.
-        QMetaObject::invokeMethod(this, [this, text, level] { AddMessage(text, level); }, Qt::QueuedConnection);
-        return;
-    }
     m_messages->Append(Clock::instance().now().time(), text, shownLevel(level));
 }
 

@@ -29,7 +29,8 @@ public:
     explicit CZARVPromptWnd(QWidget* parent = nullptr);
     ~CZARVPromptWnd() override;
 
-    // From any thread; a call from a worker is carried out on this window's thread.
+    // On the window's thread only: a worker's line reaches it through the
+    // controller, which hands it to this thread.
     void AddMessage(const QString& text, MessageLevel level) override;
     void OnCommand(int commandId);
 

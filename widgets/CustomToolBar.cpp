@@ -139,12 +139,8 @@ int CCustomToolBar::ImageFor(int bitmapId)
         return known;
     // Positions in the id list are image indexes, so a bitmap that cannot be
     // loaded still takes its place, as an empty image.
-    if (m_images.AddBitmap(bitmapId) < 0) {
+    if (!m_images.AddBitmapKeepingPlace(bitmapId))
         qWarning() << "toolbar bitmap" << bitmapId << "cannot be loaded";
-        QPixmap empty(m_images.GetImageSize());
-        empty.fill(Qt::transparent);
-        m_images.Add(empty);
-    }
     m_bitmapIds.append(bitmapId);
     return int(m_bitmapIds.size()) - 1;
 }

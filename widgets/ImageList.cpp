@@ -28,6 +28,16 @@ int CImageList::AddBitmap(int bitmapId)
     return Add(ResourceImage::Bitmap(bitmapId));
 }
 
+bool CImageList::AddBitmapKeepingPlace(int bitmapId)
+{
+    if (AddBitmap(bitmapId) >= 0)
+        return true;
+    QPixmap empty(m_size);
+    empty.fill(Qt::transparent);
+    Add(empty);
+    return false;
+}
+
 QPixmap CImageList::GetImage(int index) const
 {
     return index >= 0 && index < m_images.size() ? m_images[index] : QPixmap();

@@ -14,6 +14,9 @@ public:
     // Position of the new image, or -1 for an empty picture.
     int Add(const QPixmap& picture);
     int AddBitmap(int bitmapId);
+    // Adds the bitmap, or a transparent image in its place when it cannot be
+    // loaded, so the images after it keep their positions; false in that case.
+    bool AddBitmapKeepingPlace(int bitmapId);
 
     int GetImageCount() const { return int(m_images.size()); }
     QSize GetImageSize() const { return m_size; }

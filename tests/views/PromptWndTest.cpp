@@ -214,9 +214,10 @@ void PromptWndTest::clearThenTheNextMessageIsRowZero()
 void PromptWndTest::aWorkerHandsItsMessageToTheWindowsThread()
 {
     CZARVPromptWnd* prompt = m_panes->prompt;
-    std::thread worker([prompt] {
+    DownloadController& controller = DownloadController::Instance();
+    std::thread worker([&controller] {
         for (int line = 0; line < 3; ++line)
-            prompt->AddMessage(QStringLiteral("from a worker %1").arg(line), MessageInformation);
+            controller.LogMessage(QStringLiteral("from a worker %1").arg(line), MessageInformation);
     });
     // The worker does not wait for the window.
     worker.join();

@@ -5,11 +5,11 @@
 #include "config/ProductCatalogue.h"
 #include "config/UserConfiguration.h"
 #include "platform/MessageBox.h"
+#include "views/config/SettingsBannerColours.h"
 #include "widgets/ContrastLook.h"
 #include "widgets/ControlName.h"
 #include "widgets/ImageList.h"
 #include "widgets/ListCtrlEx.h"
-#include "widgets/SystemColors.h"
 
 #include <QColor>
 #include <QFontMetrics>
@@ -34,11 +34,6 @@ constexpr int kLabelPadding = 12;
 constexpr int kRowPictures[] = {340, 341, 342, 343, 344, 345};
 
 const QString kEraseWarning = QStringLiteral("将会擦除所有参数（包括NV），请谨慎使用！");
-
-QColor Colour(RgbColour colour)
-{
-    return QColor(colour.red, colour.green, colour.blue);
-}
 
 constexpr std::array<BilingualText, 2> kColumnHeaders{{{"名称", "Item"}, {"值", "Value"}}};
 constexpr std::array<BilingualText, CCommonSettingDlg::kRowCount> kRowLabels{{
@@ -200,7 +195,7 @@ BannerPainter::Colours CCommonSettingDlg::BannerColoursFor(int role) const
 
 BannerPainter::Colours CCommonSettingDlg::ColoursOf(const RoleEntry& role) const
 {
-    return {Colour(role.bannerLeft), Colour(role.bannerRight), SystemColors::ButtonHighlight(palette())};
+    return SettingsBannerColours(role.bannerLeft, role.bannerRight, palette());
 }
 
 void CCommonSettingDlg::resizeEvent(QResizeEvent*)

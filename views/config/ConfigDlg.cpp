@@ -8,11 +8,11 @@
 #include "views/config/SetProfileDlg.h"
 #include "widgets/ControlName.h"
 #include "widgets/CustomFont.h"
+#include "widgets/DialogUnits.h"
 #include "widgets/ResourceImage.h"
 #include "widgets/XButtonXP.h"
 
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QShortcut>
 #include <QSizeGrip>
 
@@ -23,14 +23,6 @@ constexpr QSize kButtonSize(100, 30);
 constexpr int kOkRightGap = 150;
 constexpr int kCancelGap = 40;
 constexpr int kTabMargin = 5;
-
-// Dialog units to pixels by the dialog font, as a dialog template is sized.
-QSize TemplateSize(const QFont& font)
-{
-    const QFontMetrics metrics(font);
-    return {kTemplateDialogUnits.width() * metrics.averageCharWidth() / 4,
-            kTemplateDialogUnits.height() * metrics.height() / 8};
-}
 
 } // namespace
 
@@ -56,7 +48,8 @@ CConfigDlg::CConfigDlg(QWidget* parent)
     m_sizeGrip = new QSizeGrip(this);
     m_sizeGrip->setObjectName(QStringLiteral("id50"));
     setMinimumSize(kMinimumSize);
-    resize(TemplateSize(font()).expandedTo(kMinimumSize));
+    const DialogUnits units(font());
+    resize(units.size(kTemplateDialogUnits.width(), kTemplateDialogUnits.height()).expandedTo(kMinimumSize));
     DownloadController::Instance().AttachConfigDialog(this);
 }
 

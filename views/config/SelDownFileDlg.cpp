@@ -6,10 +6,10 @@
 #include "config/UserConfiguration.h"
 #include "download/DownloadController.h"
 #include "platform/MessageBox.h"
+#include "views/config/SettingsBannerColours.h"
 #include "widgets/ContrastLook.h"
 #include "widgets/ControlName.h"
 #include "widgets/ListCtrlEx.h"
-#include "widgets/SystemColors.h"
 #include "widgets/XButtonXP.h"
 
 #include <QHeaderView>
@@ -253,5 +253,5 @@ void CSelDownFileDlg::paintEvent(QPaintEvent*)
 
 BannerPainter::Colours CSelDownFileDlg::BannerColours(const QPalette& palette)
 {
-    return {QColor(128, 128, 255), QColor(180, 180, 255), SystemColors::ButtonHighlight(palette)};
+    return SettingsBannerColours(kDefaultBannerLeft, kDefaultBannerRight, palette);
 }
