@@ -4,9 +4,12 @@
 #include <cstdint>
 
 // The login publishes the language as a number: 1 English, anything else Chinese.
+inline constexpr int32_t kChinese = 0;
+inline constexpr int32_t kEnglish = 1;
+
 constexpr bool IsEnglish(int32_t language)
 {
-    return language == 1;
+    return language == kEnglish;
 }
 
 // Whether the interface shows English (the language the login chose).

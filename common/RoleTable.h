@@ -55,7 +55,7 @@ struct RoleEntry {
     // that downloading erases every parameter instead of the version line.
     RgbColour bannerLeft, bannerRight;
     bool bannerWarnsOfErasing;
-    // A session started by the role is no longer limited to a single run.
+    // A session started by the role is not limited to a single run.
     bool endsOneShot;
     // Set on Start and on saving the profile, whatever the operator chose.
     OptionGroupSet forced;

@@ -91,9 +91,8 @@ void SessionWorkers::EnterDownloadMode()
         engine.DownloadRun();
 }
 
-// The engine gets its second before DownloadStop as it always did, but by a
-// timer: finished cells press Stop one after another, and each used to freeze the
-// window for that second.
+// The engine gets a second before DownloadStop, by a timer: finished cells
+// press Stop one after another, and a wait would freeze the window each time.
 void SessionWorkers::LeaveDownloadMode()
 {
     // A worker still in its wait must not enter download mode after this Stop,

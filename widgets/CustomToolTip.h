@@ -38,6 +38,8 @@ public:
     bool ShowAtControl(const QString& text, int controlId);
     // Tracking mode: points at the point, or at the mouse when none is given.
     bool ShowAtPoint(const QString& text, std::optional<QPoint> point = std::nullopt);
+    // A balloon waits kShowDelayMs before it shows.
+    bool IsShowPending() const { return m_showTimer.isActive(); }
 
     void RelayEvent(QObject* target, QEvent* event);
     void AddTool(QWidget* window, const QString& text, const QPixmap& icon = QPixmap());

@@ -267,8 +267,7 @@ void LoginWndTest::balloonGoesWithTheLogin()
     QVERIFY(!login.isVisible());
     QVERIFY(!balloon->isVisible());
     // Nor does one still on its way show later.
-    QTest::qWait(3 * CCustomToolTip::kShowDelayMs);
-    QVERIFY(!balloon->isVisible());
+    QVERIFY(!balloon->IsShowPending());
     for (QWidget* window : QApplication::topLevelWidgets())
         QVERIFY2(!window->isVisible() || window == frame, window->metaObject()->className());
 }

@@ -9,6 +9,7 @@
 #include "download/EngineBinding.h"
 #include "platform/ScopedOverride.h"
 #include "tests/app/AppImages.h"
+#include "tests/download/EveryOption.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
 #include "tests/support/FilesUnder.h"
@@ -25,6 +26,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -174,10 +176,10 @@ void MainFrameTest::showsItsCommandsInTheLanguage_data()
     QTest::addColumn<QStringList>("menus");
     QTest::addColumn<QStringList>("items");
 
-    QTest::newRow("english") << 1 << QStringList{"Config", "Start", "Stop", "Help"} << "Last Used:"
+    QTest::newRow("english") << kEnglish << QStringList{"Config", "Start", "Stop", "Help"} << "Last Used:"
                              << QStringList{"&File", "&View", "&Help"}
                              << QStringList{"E&xit", "&Toolbar", "&Status Bar", "&High Contrast", "&About ZARV_UI..."};
-    QTest::newRow("chinese") << 0 << QStringList{"配置", "开始", "停止", "帮助"} << "最近使用的："
+    QTest::newRow("chinese") << kChinese << QStringList{"配置", "开始", "停止", "帮助"} << "最近使用的："
                              << QStringList{"文件(&F)", "视图(&V)", "帮助(&H)"}
                              << QStringList{"退出(&X)", "工具栏(&T)", "状态栏(&S)", "高对比度(&H)", "关于(&A)"};
 }
@@ -231,7 +233,7 @@ void MainFrameTest::showsItsCommandsInTheLanguage()
 // controller sets them; Start and Help stay on throughout.
 void MainFrameTest::commandStatesFollowTheSession()
 {
-    writeConfig(EncodedProfile({1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    writeConfig(EncodedProfile(kEveryOption));
     openFrame();
     COMPARE_STATES(true, true, true);
 
@@ -274,7 +276,7 @@ void MainFrameTest::commandStatesFollowTheSession()
 
 void MainFrameTest::closeIsRefusedInDownloadModeAndReleasesTheEngineOtherwise()
 {
-    writeConfig(EncodedProfile({1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    writeConfig(EncodedProfile(kEveryOption));
     openFrame();
     m_frame->OnCommand(CMainFrame::ID_START);
     QTRY_VERIFY(engine().calls().contains(QStringLiteral("VerifyDataofVKB")));
@@ -300,24 +302,24 @@ void MainFrameTest::closeIsRefusedInDownloadModeAndReleasesTheEngineOtherwise()
 
 void MainFrameTest::loadOptionsTellsWhatWentWrong_data()
 {
-    const Profile good = EncodedProfile({1, 1, 1, 1, 1, 1, 1, 1, 1});
+    const Profile good = EncodedProfile(kEveryOption);
     QTest::addColumn<bool>("fileExists");
     QTest::addColumn<Profile>("profile");
     QTest::addColumn<int>("role");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("no settings file") << false << good << 1 << "Could not load: ";
-    QTest::newRow("no profile saved yet") << true << Profile{"SKIPTHISTIME", "", ""} << 1 << "";
-    QTest::newRow("resources undecodable") << true << Profile{"garbage", good.check, good.subarea} << 1
+    QTest::newRow("no settings file") << false << good << int(Role::SMT) << "Could not load: ";
+    QTest::newRow("no profile saved yet") << true << Profile{"SKIPTHISTIME", "", ""} << int(Role::SMT) << "";
+    QTest::newRow("resources undecodable") << true << Profile{"garbage", good.check, good.subarea} << int(Role::SMT)
                                            << "MainFrame load usercfg.xml error 1:";
-    QTest::newRow("resources missing") << true << Profile{QString(), good.check, good.subarea} << 1
+    QTest::newRow("resources missing") << true << Profile{QString(), good.check, good.subarea} << int(Role::SMT)
                                        << "MainFrame load usercfg.xml error 1:Could not find: DOWNLOAD_RES";
-    QTest::newRow("checks undecodable") << true << Profile{good.res, "garbage", good.subarea} << 1
+    QTest::newRow("checks undecodable") << true << Profile{good.res, "garbage", good.subarea} << int(Role::SMT)
                                         << "MainFrame load usercfg.xml error 2:";
-    QTest::newRow("partitions undecodable") << true << Profile{good.res, good.check, ""} << 1
+    QTest::newRow("partitions undecodable") << true << Profile{good.res, good.check, ""} << int(Role::SMT)
                                             << "MainFrame load usercfg.xml error 3:";
     QTest::newRow("role 0") << true << good << 0 << "MainFrame load usercfg.xml error 4!";
-    QTest::newRow("role 5") << true << good << 5 << "MainFrame load usercfg.xml error 4!";
+    QTest::newRow("role 5") << true << good << int(Role::Administrator) << "MainFrame load usercfg.xml error 4!";
 }
 
 void MainFrameTest::loadOptionsTellsWhatWentWrong()
@@ -345,8 +347,11 @@ void MainFrameTest::loadOptionsTellsWhatWentWrong()
     }
     // Only a settings file that cannot be loaded closes the frame.
     if (fileExists) {
-        QTest::qWait(10);
-        QVERIFY(!m_frame.isNull());
+        // A close would already be queued: a call queued after it finds the frame shut.
+        bool queuedCallRan = false;
+        QTimer::singleShot(0, m_frame, [&queuedCallRan] { queuedCallRan = true; });
+        QTRY_VERIFY(queuedCallRan);
+        QVERIFY(!m_frame.isNull() && m_frame->isVisible());
     } else {
         QTRY_VERIFY(m_frame.isNull());
     }
@@ -365,10 +370,10 @@ void MainFrameTest::loadOptionsAppliesTheRoleRules_data()
                                               .DownLK = 1, .DownSystem = 1, .DownUserdata = 1};
     DownloadOptions packageChecksAndPartitions = checksAndPartitions;
     packageChecksAndPartitions.DownLoadVKB = 1;
-    QTest::newRow("SMT writes every partition") << 1 << none << partitions;
-    QTest::newRow("Assembly checks and writes all") << 2 << none << checksAndPartitions;
-    QTest::newRow("Developer keeps the profile") << 3 << someChecks << someChecks;
-    QTest::newRow("Customer checks and writes all") << 4 << someChecks << packageChecksAndPartitions;
+    QTest::newRow("SMT writes every partition") << int(Role::SMT) << none << partitions;
+    QTest::newRow("Assembly checks and writes all") << int(Role::Assembly) << none << checksAndPartitions;
+    QTest::newRow("Developer keeps the profile") << int(Role::Developer) << someChecks << someChecks;
+    QTest::newRow("Customer checks and writes all") << int(Role::Customer) << someChecks << packageChecksAndPartitions;
 }
 
 void MainFrameTest::loadOptionsAppliesTheRoleRules()
@@ -383,11 +388,10 @@ void MainFrameTest::loadOptionsAppliesTheRoleRules()
     QVERIFY(m_frame->LoadOptions());
     QVERIFY(m_messageBoxes.texts().isEmpty());
     const DownloadOptions& options = m_frame->Options();
-    QCOMPARE(QList<int>({options.DownLoadVKB, options.DownloadRES, options.CKPhoneName, options.CKeMMC, options.CKFuse,
-                         options.CKInstrument, options.DownLK, options.DownSystem, options.DownUserdata}),
-             QList<int>({expected.DownLoadVKB, expected.DownloadRES, expected.CKPhoneName, expected.CKeMMC,
-                         expected.CKFuse, expected.CKInstrument, expected.DownLK, expected.DownSystem,
-                         expected.DownUserdata}));
+    for (const DownloadOptionEntry& option : kDownloadOptionTable) {
+        const QString key = QString::fromUtf16(option.key.data(), qsizetype(option.key.size()));
+        QVERIFY2(options.*option.member == expected.*option.member, qPrintable(key));
+    }
 }
 
 void MainFrameTest::lastUsedListPutsTheNewestFirst()
@@ -408,7 +412,7 @@ void MainFrameTest::lastUsedListPutsTheNewestFirst()
 // the next frame; a desktop that asks for high contrast gets it at start.
 void MainFrameTest::highContrastIsRememberedAndFollowsTheDesktop()
 {
-    writeConfig(EncodedProfile({1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    writeConfig(EncodedProfile(kEveryOption));
     qunsetenv("GTK_THEME");
     openFrame();
     auto* item = m_frame->findChild<QAction*>(QStringLiteral("id32772"));
@@ -441,7 +445,7 @@ void MainFrameTest::highContrastIsRememberedAndFollowsTheDesktop()
 
 void MainFrameTest::commandLineModeDownloadsMinimisedAndClosesAfterStop()
 {
-    writeConfig(EncodedProfile({1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    writeConfig(EncodedProfile(kEveryOption));
     m_commandLine.emplace(CommandLineModeSlot(), true);
     m_role.emplace(g_nUserRole, 4);
     openFrame();
@@ -474,7 +478,7 @@ void MainFrameTest::commandLineModeWithoutProfileEndsAtOnce()
 // is failed and recorded when the wait runs out, and the frame still closes.
 void MainFrameTest::phonesTheEngineNeverReportsAreCutOffAndRecorded()
 {
-    writeConfig(EncodedProfile({1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    writeConfig(EncodedProfile(kEveryOption));
     m_commandLine.emplace(CommandLineModeSlot(), true);
     m_role.emplace(g_nUserRole, 4);
     ManualClock clock(QDateTime(QDate(2014, 3, 3), QTime(9, 0)));

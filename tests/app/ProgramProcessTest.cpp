@@ -2,6 +2,7 @@
 // its own, against the engine stand-in and a bay of virtual phones, offscreen.
 #include "config/UserConfig.h"
 #include "config/XMLConfig.h"
+#include "tests/download/EveryOption.h"
 #include "tests/support/CopyInto.h"
 #include "tests/support/FilesUnder.h"
 
@@ -21,6 +22,13 @@
 #include <unistd.h>
 
 namespace {
+
+// Every option but the resource image.
+const DownloadOptions kEveryOptionButTheImage = [] {
+    DownloadOptions options = kEveryOption;
+    options.DownloadRES = 0;
+    return options;
+}();
 
 const QString kBuildFolder = QStringLiteral(ZARV_PROGRAM_DIR);
 
@@ -155,7 +163,7 @@ void ProgramProcessTest::detachPhonesBut(int phone) const
 void ProgramProcessTest::secondCopyEndsWithoutTouchingTheFirst()
 {
     detachPhonesBut(-1);
-    QVERIFY(SaveProfile(configPath(), {1, 0, 1, 1, 1, 1, 1, 1, 1}));
+    QVERIFY(SaveProfile(configPath(), kEveryOptionButTheImage));
     const QString package = station() + QStringLiteral("/demo.vkb");
     QProcess first;
     startProgram(first, {package});
@@ -376,7 +384,7 @@ void ProgramProcessTest::commandLineRunReportsItsOutcome()
 
     detachPhonesBut(phone);
     if (profileSaved)
-        QVERIFY(SaveProfile(configPath(), {1, 0, 1, 1, 1, 1, 1, 1, 1}));
+        QVERIFY(SaveProfile(configPath(), kEveryOptionButTheImage));
     const QString package = station() + QStringLiteral("/demo.vkb");
 
     QProcess run;
@@ -422,7 +430,7 @@ void ProgramProcessTest::commandLineRunReportsItsOutcome()
 // the eight still gets its screen dump and record, and the run counts as failed.
 void ProgramProcessTest::everyStartedPhoneIsRecorded()
 {
-    QVERIFY(SaveProfile(configPath(), {1, 0, 1, 1, 1, 1, 1, 1, 1}));
+    QVERIFY(SaveProfile(configPath(), kEveryOptionButTheImage));
     QProcess run;
     startProgram(run, {station() + QStringLiteral("/demo.vkb")});
     QVERIFY(run.waitForFinished(120000));
@@ -439,7 +447,7 @@ void ProgramProcessTest::everyStartedPhoneIsRecorded()
 void ProgramProcessTest::lostRecordEndsWithItsOwnStatus()
 {
     detachPhonesBut(0);
-    QVERIFY(SaveProfile(configPath(), {1, 0, 1, 1, 1, 1, 1, 1, 1}));
+    QVERIFY(SaveProfile(configPath(), kEveryOptionButTheImage));
     QDir(m_root->path() + QStringLiteral("/E/TestRecord")).removeRecursively();
     QDir(m_root->path() + QStringLiteral("/D/TestRecord")).removeRecursively();
     QProcess run;
@@ -460,7 +468,7 @@ void ProgramProcessTest::terminationSignalStopsAndRecords()
     runTool({QStringLiteral("bay"), QStringLiteral("attach"), QStringLiteral("0"), QStringLiteral("--model"),
              QStringLiteral("DEMO100"), QStringLiteral("--speed"), QStringLiteral("1000000"), QStringLiteral("--bay"),
              station() + QStringLiteral("/bay")});
-    QVERIFY(SaveProfile(configPath(), {1, 0, 1, 1, 1, 1, 1, 1, 1}));
+    QVERIFY(SaveProfile(configPath(), kEveryOptionButTheImage));
     QProcess run;
     startProgram(run, {station() + QStringLiteral("/demo.vkb")});
     QString output;

@@ -200,9 +200,9 @@ void StationPathTest::logInConfigureVerifyAndDownload_data()
     QTest::addColumn<QList<int>>("failed");
     // A customer's station leaves download mode after the first finished cell, so
     // the phones that fail are taken away and one passing cell ends the run.
-    QTest::newRow("customer") << 4 << QList<int>{2, 5} << QList<int>{} << QList<int>{};
+    QTest::newRow("customer") << int(Role::Customer) << QList<int>{2, 5} << QList<int>{} << QList<int>{};
     // A production station stays in download mode: every phone is written.
-    QTest::newRow("SMT") << 1 << QList<int>{} << QList<int>{0, 1, 3, 4, 6, 7} << QList<int>{2, 5};
+    QTest::newRow("SMT") << int(Role::SMT) << QList<int>{} << QList<int>{0, 1, 3, 4, 6, 7} << QList<int>{2, 5};
 }
 
 void StationPathTest::logInConfigureVerifyAndDownload()

@@ -4,6 +4,7 @@
 #include "config/XMLConfig.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDirectory.h"
+#include "tests/download/EveryOption.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 #include <QDir>
@@ -46,12 +47,6 @@ private:
 };
 
 namespace {
-
-DownloadOptions Options(std::initializer_list<int> flags)
-{
-    const std::vector<int> f(flags);
-    return {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]};
-}
 
 QString Encoded(const QString& plain)
 {
@@ -202,16 +197,17 @@ void UserConfigTest::optionStringsRoundTrip_data()
 {
     QTest::addColumn<DownloadOptions>("options");
     QTest::addColumn<QStringList>("strings");
-    QTest::newRow("none") << Options({0, 0, 0, 0, 0, 0, 0, 0, 0})
+    QTest::newRow("none") << DownloadOptions{}
                           << QStringList{"DownLoadVKB.FALSE#DownloadRES.FALSE#",
                                          "CKPhoneName.FALSE#CKeMMC.FALSE#CKFuse.FALSE#CKInstrument.FALSE#",
                                          "DownSystem.FALSE#DownUserdata.FALSE#DownLK.FALSE#"};
-    QTest::newRow("all") << Options({1, 1, 1, 1, 1, 1, 1, 1, 1})
+    QTest::newRow("all") << kEveryOption
                          << QStringList{"DownLoadVKB.TRUE#DownloadRES.TRUE#",
                                         "CKPhoneName.TRUE#CKeMMC.TRUE#CKFuse.TRUE#CKInstrument.TRUE#",
                                         "DownSystem.TRUE#DownUserdata.TRUE#DownLK.TRUE#"};
-    QTest::newRow("package, not the image") << Options({1, 0, 1, 0, 1, 0, 0, 1, 1}) << kSaved;
-    QTest::newRow("LK only") << Options({0, 0, 0, 0, 0, 0, 1, 0, 0})
+    QTest::newRow("package, not the image")
+        << DownloadOptions{.DownLoadVKB = 1, .CKPhoneName = 1, .CKFuse = 1, .DownSystem = 1, .DownUserdata = 1} << kSaved;
+    QTest::newRow("LK only") << DownloadOptions{.DownLK = 1}
                              << QStringList{"DownLoadVKB.FALSE#DownloadRES.FALSE#",
                                             "CKPhoneName.FALSE#CKeMMC.FALSE#CKFuse.FALSE#CKInstrument.FALSE#",
                                             "DownSystem.FALSE#DownUserdata.FALSE#DownLK.TRUE#"};
@@ -233,17 +229,18 @@ void UserConfigTest::flagReadersByKeyAndByPosition_data()
     QTest::addColumn<DownloadOptions>("byPosition");
     const QStringList rest = {"CKPhoneName.FALSE#CKeMMC.FALSE#CKFuse.FALSE#CKInstrument.FALSE#",
                               "DownSystem.FALSE#DownUserdata.FALSE#DownLK.FALSE#"};
-    const DownloadOptions resOnly = Options({0, 1, 0, 0, 0, 0, 0, 0, 0});
+    const DownloadOptions resOnly{.DownloadRES = 1};
     QTest::newRow("RES only") << QStringList{"DownLoadVKB.FALSE#DownloadRES.TRUE#"} + rest << resOnly << resOnly;
     QTest::newRow("keys swapped") << QStringList{"DownloadRES.TRUE#DownLoadVKB.FALSE#"} + rest << resOnly
-                                  << Options({1, 0, 0, 0, 0, 0, 0, 0, 0});
+                                  << DownloadOptions{.DownLoadVKB = 1};
     QTest::newRow("key case differs") << QStringList{"DownLoadVKB.FALSE#downloadres.TRUE#"} + rest
-                                      << Options({0, 0, 0, 0, 0, 0, 0, 0, 0}) << resOnly;
+                                      << DownloadOptions{} << resOnly;
     QTest::newRow("last key takes the rest")
-        << QStringList{"DownLoadVKB.FALSE#DownloadRES.FALSE#x#TRUE"} + rest << Options({0, 0, 0, 0, 0, 0, 0, 0, 0})
+        << QStringList{"DownLoadVKB.FALSE#DownloadRES.FALSE#x#TRUE"} + rest << DownloadOptions{}
         << resOnly;
     QTest::newRow("missing pieces") << QStringList{"DownLoadVKB.TRUE", "", "DownLK.TRUE"}
-                                    << Options({1, 0, 0, 0, 0, 0, 1, 0, 0}) << Options({1, 0, 0, 0, 0, 0, 0, 1, 0});
+                                    << DownloadOptions{.DownLoadVKB = 1, .DownLK = 1}
+                                    << DownloadOptions{.DownLoadVKB = 1, .DownSystem = 1};
 }
 
 void UserConfigTest::flagReadersByKeyAndByPosition()
@@ -324,8 +321,8 @@ void UserConfigTest::savedProfileReadsBack()
 {
     const QString shipped = QStringLiteral(ZARV_SOURCE_DIR "config/UserConfig/UserConfig.xml");
     WriteTestFile(configPath(), ReadTestFile(shipped));
-    const DownloadOptions first = Options({1, 0, 1, 1, 0, 1, 0, 1, 0});
-    const DownloadOptions second = Options({0, 1, 0, 0, 1, 0, 1, 0, 1});
+    const DownloadOptions first{.DownLoadVKB = 1, .CKPhoneName = 1, .CKeMMC = 1, .CKInstrument = 1, .DownSystem = 1};
+    const DownloadOptions second{.DownloadRES = 1, .CKFuse = 1, .DownLK = 1, .DownUserdata = 1};
     for (const DownloadOptions& options : {first, second}) {
         QVERIFY(SaveProfile(configPath(), options));
         std::optional<DownloadOptions> read;
@@ -350,7 +347,7 @@ void UserConfigTest::saveCreatesTheMissingProfile()
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                   "<CONFIG xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><LASTUSER>2</LASTUSER>"
                   "<LANG>0</LANG><VKB_PATH>/p.vkb</VKB_PATH><GPS_PATH/></CONFIG>");
-    const DownloadOptions options = Options({1, 0, 1, 0, 1, 0, 0, 1, 1});
+    const DownloadOptions options{.DownLoadVKB = 1, .CKPhoneName = 1, .CKFuse = 1, .DownSystem = 1, .DownUserdata = 1};
     QVERIFY(SaveProfile(configPath(), options));
     QVERIFY(m_messages.texts().isEmpty());
     for (int i = 0; i < 3; ++i) {
@@ -380,7 +377,7 @@ void UserConfigTest::saveIntoAnUnloadableFileChangesNothing()
     QFile::remove(configPath());
     if (!file.isEmpty())
         WriteTestFile(configPath(), file);
-    QVERIFY(!SaveProfile(configPath(), Options({1, 1, 1, 1, 1, 1, 1, 1, 1})));
+    QVERIFY(!SaveProfile(configPath(), kEveryOption));
     QCOMPARE(m_messages.texts(), QStringList{"loading usercfg.xml error!"});
     QCOMPARE(QFile::exists(configPath()), !file.isEmpty());
     QCOMPARE(ReadTestFile(configPath()), file);

@@ -1,3 +1,5 @@
+#include "common/LineColour.h"
+#include "common/MessageLevel.h"
 #include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
 #include "download/EngineCallbacks.h"
@@ -170,14 +172,14 @@ void EngineDispatchTest::messageKindsChooseColourAndLevel_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("colourType");
     QTest::addColumn<int>("level");
-    QTest::newRow("0 error") << 0 << 3 << 2;
-    QTest::newRow("1 progress") << 1 << 1 << 1;
-    QTest::newRow("2 information") << 2 << 0 << 1;
-    QTest::newRow("3 information") << 3 << 0 << 1;
-    QTest::newRow("4 record line") << 4 << 4 << 1;
-    QTest::newRow("5 marker line") << 5 << 5 << 1;
-    QTest::newRow("6 unknown") << 6 << 0 << 0;
-    QTest::newRow("-1 unknown") << -1 << 0 << 0;
+    QTest::newRow("0 error") << 0 << int(LineError) << int(MessageError);
+    QTest::newRow("1 progress") << 1 << int(LineProgress) << int(MessageSuccess);
+    QTest::newRow("2 information") << 2 << int(LineInformation) << int(MessageSuccess);
+    QTest::newRow("3 information") << 3 << int(LineInformation) << int(MessageSuccess);
+    QTest::newRow("4 record line") << 4 << int(LineRecord) << int(MessageSuccess);
+    QTest::newRow("5 marker line") << 5 << int(LineMarker) << int(MessageSuccess);
+    QTest::newRow("6 unknown") << 6 << int(LineInformation) << int(MessageInformation);
+    QTest::newRow("-1 unknown") << -1 << int(LineInformation) << int(MessageInformation);
 }
 
 void EngineDispatchTest::messageKindsChooseColourAndLevel()

@@ -43,7 +43,9 @@ void FastbootProgramTest::init()
     CopyInto(kBuildFolder + QStringLiteral("engine-fastboot/libMarlow.so"), program() + QStringLiteral("libMarlow.so"));
     for (const QString& folder : {QStringLiteral("/run"), QStringLiteral("/E/TestRecord"), QStringLiteral("/D/TestRecord")})
         QDir().mkpath(m_root->path() + folder);
-    QVERIFY(SaveProfile(program() + QStringLiteral("UserConfig/UserConfig.xml"), {1, 0, 1, 0, 0, 0, 1, 1, 1}));
+    const DownloadOptions packageNameCheckAndPartitions{.DownLoadVKB = 1, .CKPhoneName = 1, .DownLK = 1, .DownSystem = 1,
+                                                        .DownUserdata = 1};
+    QVERIFY(SaveProfile(program() + QStringLiteral("UserConfig/UserConfig.xml"), packageNameCheckAndPartitions));
 }
 
 void FastbootProgramTest::cleanup()

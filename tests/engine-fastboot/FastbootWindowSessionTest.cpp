@@ -61,7 +61,9 @@ void FastbootWindowSessionTest::init()
         CopyInto(kBuildFolder + file, program() + file);
     CopyInto(kBuildFolder + QStringLiteral("engine-fastboot/libMarlow.so"), program() + QStringLiteral("libMarlow.so"));
     QFile::setPermissions(program() + QStringLiteral("UserConfig/UserConfig.xml"), QFile::ReadOwner | QFile::WriteOwner);
-    QVERIFY(SaveProfile(program() + QStringLiteral("UserConfig/UserConfig.xml"), {1, 0, 1, 0, 0, 0, 1, 1, 1}));
+    const DownloadOptions packageNameCheckAndPartitions{.DownLoadVKB = 1, .CKPhoneName = 1, .DownLK = 1, .DownSystem = 1,
+                                                        .DownUserdata = 1};
+    QVERIFY(SaveProfile(program() + QStringLiteral("UserConfig/UserConfig.xml"), packageNameCheckAndPartitions));
     for (const QString& folder : {QStringLiteral("/E/TestRecord"), QStringLiteral("/D/TestRecord")})
         QVERIFY(QDir().mkpath(m_root->path() + folder));
     qputenv("ZARV_DRIVE_E", (m_root->path() + QStringLiteral("/E")).toLocal8Bit());

@@ -111,6 +111,7 @@ void DownloadModeTest::stopInTheMiddleOfAWrite()
     QVERIFY2(engine.loaded(), qPrintable(engine.loadError()));
     engine.setPaths(station.packagePath(), station.gpsPath());
     engine.initialise();
+    const int threadsBeforeTheRun = EngineHarness::threadCount();
     engine.startRun();
     QVERIFY(engine.waitForFinalStates({2}));
     QVERIFY(engine.waitForProgress({0, 1}));
@@ -127,9 +128,10 @@ void DownloadModeTest::stopInTheMiddleOfAWrite()
     QCOMPARE(milestones(engine, 2), QStringList({"link 1", "state 1", "state 2"}));
     QVERIFY(engine.messages(-1, 2).contains(QStringLiteral("Download mode ended")));
 
-    // Nothing runs on once DownloadRun has returned.
+    // Nothing runs on once DownloadRun has returned: no thread of the run is left
+    // to report.
     const int reports = engine.events().size();
-    QTest::qWait(300);
+    QTRY_VERIFY(EngineHarness::threadCount() <= threadsBeforeTheRun);
     QCOMPARE(engine.events().size(), reports);
 }
 

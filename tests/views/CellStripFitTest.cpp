@@ -9,12 +9,12 @@
 #include "tests/download/EveryOption.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/Screenshots.h"
 #include "views/DownloadCellsWnd.h"
 #include "views/TopRightWnd.h"
 #include "views/TopWnd.h"
 #include "widgets/CustomToolBar.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -71,7 +71,7 @@ void CellStripFitTest::everyCellButtonIsWholeAndInside_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QSize>("size");
     // Sizes beyond the screen's work area end at the screen; an empty size is the smallest.
-    for (const auto& [name, language] : {std::pair("english", 1), std::pair("chinese", 0)}) {
+    for (const auto& [name, language] : {std::pair("english", kEnglish), std::pair("chinese", kChinese)}) {
         QTest::addRow("%s smallest", name) << language << QSize();
         QTest::addRow("%s 800 x 600", name) << language << QSize(800, 600);
         QTest::addRow("%s 1024 x 640", name) << language << QSize(1024, 640);
@@ -126,11 +126,9 @@ void CellStripFitTest::everyCellButtonIsWholeAndInside()
             QCOMPARE(button->size(), QSize(CDownloadCellsWnd::kButtonWidth, CDownloadCellsWnd::kButtonHeight));
     }
     // Kept for a person to look at.
-    const QString folder = QStringLiteral(ZARV_TEST_BIN_DIR "screen-fit");
-    QDir().mkpath(folder);
     const QString name = QStringLiteral("dpr%1-%2").arg(qEnvironmentVariable("ZARV_EXPECTED_DPR", QStringLiteral("1")),
                                                         QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
-    QVERIFY(m_frame->grab().save(folder + u'/' + name + QStringLiteral(".png")));
+    QVERIFY(!Screenshots::save(*m_frame, QStringLiteral("screen-fit"), name).isEmpty());
 }
 
 QTEST_MAIN(CellStripFitTest)

@@ -17,6 +17,7 @@
 #include "widgets/ListCtrlEx.h"
 
 #include <QHeaderView>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,16 +34,20 @@ using ListCtrlEx::CListCtrlEx;
 namespace {
 
 // Counts the paints a widget receives.
+// Counts a widget's paints and gathers the region they painted.
 class PaintCounter : public QObject {
 public:
     explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
     int paints = 0;
+    QRegion painted;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
         return false;
     }
 };
@@ -208,15 +213,20 @@ void DownloadScreenTest::repeatedProgressCausesNoRepaint()
     DownloadController& controller = DownloadController::Instance();
     CListCtrlEx* list = m_panes->progress->List();
     PaintCounter counter(list->viewport());
+    const QRect cell3 = *list->GetCellRect(3, 1);
+    const QRect cell6 = *list->GetCellRect(6, 1);
     controller.UpdateCellProgress(3, 57, CellRunning, ShowIfChanged);
-    QTRY_VERIFY(counter.paints > 0);
-    QTest::qWait(50);
+    controller.UpdateCellProgress(6, 10, CellRunning, ShowIfChanged);
+    QTRY_VERIFY(counter.painted.intersects(cell3) && counter.painted.intersects(cell6));
 
-    const int before = counter.paints;
+    // Cell 6's next report is painted after the repeats; the repeats add nothing to it.
+    counter.painted = QRegion();
     for (int report = 0; report < 20; ++report)
         controller.UpdateCellProgress(3, 57, CellRunning, ShowIfChanged);
-    QTest::qWait(100);
-    QCOMPARE(counter.paints, before);
+    controller.UpdateCellProgress(6, 20, CellRunning, ShowIfChanged);
+    QTRY_VERIFY(counter.painted.intersects(cell6));
+    QVERIFY(!counter.painted.intersects(cell3));
+    const int before = counter.paints;
 
     // The failure at the same percentage is forced and repaints in the failed colour.
     controller.UpdateCellProgress(3, 57, CellFailed, ShowForced);
@@ -250,12 +260,15 @@ void DownloadScreenTest::cellStatusMessagesAndOddValues_data()
     QTest::addColumn<int>("button");
     QTest::addColumn<int>("picture");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("device attached") << 2 << 1 << 2 << 330 << QStringList();
-    QTest::newRow("no device") << 2 << 0 << 2 << 332 << QStringList();
-    QTest::newRow("passed") << 7 << 2 << 7 << 333 << QStringList{"Cell 7: download all files successful! [1]"};
-    QTest::newRow("failed") << 3 << 3 << 3 << 331 << QStringList{"Cell 3: download files failed! [2]"};
-    QTest::newRow("unknown status") << 3 << 4 << 3 << 332 << QStringList();
-    QTest::newRow("cell outside the grid") << 9 << 3 << 0 << 331 << QStringList{"Cell 9: download files failed! [2]"};
+    QTest::newRow("device attached") << 2 << int(CellAttached) << 2 << CDownloadCellsWnd::kRunningImage << QStringList();
+    QTest::newRow("no device") << 2 << int(CellNoDevice) << 2 << CDownloadCellsWnd::kNoDeviceImage << QStringList();
+    QTest::newRow("passed") << 7 << int(CellPassed) << 7 << CDownloadCellsWnd::kPassedImage
+                            << QStringList{"Cell 7: download all files successful! [1]"};
+    QTest::newRow("failed") << 3 << int(CellFailed) << 3 << CDownloadCellsWnd::kFailedImage
+                            << QStringList{"Cell 3: download files failed! [2]"};
+    QTest::newRow("unknown status") << 3 << 4 << 3 << CDownloadCellsWnd::kNoDeviceImage << QStringList();
+    QTest::newRow("cell outside the grid") << 9 << int(CellFailed) << 0 << CDownloadCellsWnd::kFailedImage
+                                           << QStringList{"Cell 9: download files failed! [2]"};
 }
 
 void DownloadScreenTest::cellStatusMessagesAndOddValues()
@@ -300,9 +313,9 @@ void DownloadScreenTest::textsAndNamesFollowTheLanguageAtCreation_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("captionFace");
     QTest::addColumn<QStringList>("promptTexts");
-    QTest::newRow("Chinese") << 0 << QStringLiteral("单元下载进度") << QStringLiteral("微软雅黑")
+    QTest::newRow("Chinese") << kChinese << QStringLiteral("单元下载进度") << QStringLiteral("微软雅黑")
                              << QStringList{"保存", "清理", "时间", "来自ZARV的提示"};
-    QTest::newRow("English") << 1 << QStringLiteral("Cell Donwload Progress") << QStringLiteral("Arial New")
+    QTest::newRow("English") << kEnglish << QStringLiteral("Cell Donwload Progress") << QStringLiteral("Arial New")
                              << QStringList{"Save", "Clear", "Time", "General Message"};
 }
 

@@ -11,6 +11,7 @@
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/Screenshots.h"
 #include "tests/views/AccessibleName.h"
 #include "views/BusyDlg.h"
 #include "views/DownloadCellsWnd.h"
@@ -29,7 +30,6 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
-#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QPointer>
@@ -247,8 +247,8 @@ void MainScreenTest::everyControlIsNamedInTheLanguage_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("tabs");
     QTest::addColumn<QString>("cell3");
-    QTest::newRow("English") << 1 << QStringList{"Common Settings", "Message Logger"} << "Cell 3";
-    QTest::newRow("Chinese") << 0 << QStringList{"通用信息", "下载消息记录"} << "Cell 3";
+    QTest::newRow("English") << kEnglish << QStringList{"Common Settings", "Message Logger"} << "Cell 3";
+    QTest::newRow("Chinese") << kChinese << QStringList{"通用信息", "下载消息记录"} << "Cell 3";
 }
 
 void MainScreenTest::everyControlIsNamedInTheLanguage()
@@ -298,17 +298,15 @@ void MainScreenTest::startSession()
 
 void MainScreenTest::save(const QString& name)
 {
-    const QString folder = QStringLiteral(ZARV_TEST_BIN_DIR "screen-images");
-    QDir().mkpath(folder);
     QCoreApplication::processEvents();
-    QVERIFY(m_frame->grab().save(folder + u'/' + name + QStringLiteral(".png")));
+    QVERIFY(!Screenshots::save(*m_frame, QStringLiteral("screen-images"), name).isEmpty());
 }
 
 void MainScreenTest::screenshotsOfASession_data()
 {
     QTest::addColumn<int>("language");
-    QTest::newRow("english") << 1;
-    QTest::newRow("chinese") << 0;
+    QTest::newRow("english") << kEnglish;
+    QTest::newRow("chinese") << kChinese;
 }
 
 // After login; mid-session with cells in every state; after a pass and a fail.

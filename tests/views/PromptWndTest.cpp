@@ -1,3 +1,4 @@
+#include "common/MessageLevel.h"
 #include "common/ProcessGlobals.h"
 #include "config/DesktopService.h"
 #include "download/DownloadController.h"
@@ -106,13 +107,14 @@ void PromptWndTest::press(int commandId)
 
 void PromptWndTest::levelsChooseTheirPicture_data()
 {
+    // The level pictures stand in the order of the levels.
     QTest::addColumn<int>("level");
     QTest::addColumn<int>("image");
-    QTest::newRow("information") << 0 << 0;
-    QTest::newRow("success") << 1 << 1;
-    QTest::newRow("error") << 2 << 2;
-    QTest::newRow("level 5") << 5 << 2;
-    QTest::newRow("negative level") << -1 << 2;
+    QTest::newRow("information") << int(MessageInformation) << int(MessageInformation);
+    QTest::newRow("success") << int(MessageSuccess) << int(MessageSuccess);
+    QTest::newRow("error") << int(MessageError) << int(MessageError);
+    QTest::newRow("level 5") << 5 << int(MessageError);
+    QTest::newRow("negative level") << -1 << int(MessageError);
 }
 
 void PromptWndTest::levelsChooseTheirPicture()

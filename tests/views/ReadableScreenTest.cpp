@@ -11,6 +11,7 @@
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/Screenshots.h"
 #include "views/DownloadSettingsView.h"
 #include "views/GeneralMessageModel.h"
 #include "views/MessageListView.h"
@@ -226,8 +227,8 @@ void ReadableScreenTest::listsAreReadThroughAccessibility_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("promptHeadings");
     QTest::addColumn<QStringList>("settingsHeadings");
-    QTest::newRow("english") << 1 << QStringList{"Time", "General Message"} << QStringList{"Item", "Value"};
-    QTest::newRow("chinese") << 0 << QStringList{"时间", "来自ZARV的提示"} << QStringList{"名称", "值"};
+    QTest::newRow("english") << kEnglish << QStringList{"Time", "General Message"} << QStringList{"Item", "Value"};
+    QTest::newRow("chinese") << kChinese << QStringList{"时间", "来自ZARV的提示"} << QStringList{"名称", "值"};
 }
 
 void ReadableScreenTest::listsAreReadThroughAccessibility()
@@ -288,8 +289,8 @@ void ReadableScreenTest::listsAreReadThroughAccessibility()
 void ReadableScreenTest::longTextsFitAtTheSmallestSize_data()
 {
     QTest::addColumn<int>("language");
-    QTest::newRow("english") << 1;
-    QTest::newRow("chinese") << 0;
+    QTest::newRow("english") << kEnglish;
+    QTest::newRow("chinese") << kChinese;
 }
 
 // At 800 x 600: the banner's whole line in a smaller font, the package path cut
@@ -368,8 +369,8 @@ void ReadableScreenTest::noProgressRowStaysSelected()
 void ReadableScreenTest::profileBoxesStandBelowTheirGroupTitles_data()
 {
     QTest::addColumn<int>("language");
-    QTest::newRow("english") << 1;
-    QTest::newRow("chinese") << 0;
+    QTest::newRow("english") << kEnglish;
+    QTest::newRow("chinese") << kChinese;
 }
 
 void ReadableScreenTest::profileBoxesStandBelowTheirGroupTitles()
@@ -455,10 +456,10 @@ void ReadableScreenTest::screenshotsInBothLooks_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("english-800x600") << 1 << QSize(800, 600);
-    QTest::newRow("chinese-800x600") << 0 << QSize(800, 600);
-    QTest::newRow("english-1280x800") << 1 << QSize(1280, 800);
-    QTest::newRow("chinese-1280x800") << 0 << QSize(1280, 800);
+    QTest::newRow("english-800x600") << kEnglish << QSize(800, 600);
+    QTest::newRow("chinese-800x600") << kChinese << QSize(800, 600);
+    QTest::newRow("english-1280x800") << kEnglish << QSize(1280, 800);
+    QTest::newRow("chinese-1280x800") << kChinese << QSize(1280, 800);
 }
 
 // A cell page with a line of every colour, a failed and a passed cell, in each
@@ -476,8 +477,6 @@ void ReadableScreenTest::screenshotsInBothLooks()
     frame.panes().progressWindow->ShowCellProgress(3, 0, CellFailed, ShowForced);
     frame.panes().progressWindow->ShowCellProgress(4, 100, CellPassed, ShowForced);
     frame.panes().progressWindow->ShowCellProgress(5, 42, CellRunning, ShowForced);
-    const QString folder = QStringLiteral(ZARV_TEST_BIN_DIR "screen-looks");
-    QDir().mkpath(folder);
     for (bool high : {false, true}) {
         ContrastLook::Instance().SetHighContrast(high);
         for (int page : {1, 0}) {
@@ -487,7 +486,7 @@ void ReadableScreenTest::screenshotsInBothLooks()
             const QString name = QStringLiteral("%1-%2-page%3").arg(QString::fromLatin1(QTest::currentDataTag()),
                                                                   high ? QStringLiteral("high") : QStringLiteral("default"))
                                      .arg(page);
-            QVERIFY(frame.grab().save(folder + u'/' + name + QStringLiteral(".png")));
+            QVERIFY(!Screenshots::save(frame, QStringLiteral("screen-looks"), name).isEmpty());
         }
     }
 }

@@ -130,12 +130,12 @@ void SettingsViewTest::textsByLanguageAtCreation_data()
     QTest::addColumn<QString>("role");
     QTest::addColumn<QString>("cellPage");
 
-    QTest::newRow("English") << 1 << QStringList{"Common Settings", "Message Logger", "Station"} << "Arial" << 12
+    QTest::newRow("English") << kEnglish << QStringList{"Common Settings", "Message Logger", "Station"} << "Arial" << 12
                              << QStringList{"Item", "Value"}
                              << QStringList{"User:", "Download Device:", "VKB File Path:", "Resource File Path:",
                                     "ZARV Software Version:"}
                              << "Developer" << "CELL0 messages";
-    QTest::newRow("Chinese") << 0 << QStringList{"通用信息", "下载消息记录", "工位统计"} << "微软雅黑" << 13
+    QTest::newRow("Chinese") << kChinese << QStringList{"通用信息", "下载消息记录", "工位统计"} << "微软雅黑" << 13
                              << QStringList{"名称", "值"}
                              << QStringList{"用户:", "下载设备:", "VKB文件路径:", "资源文件路径:", "ZARV软件版本:"}
                              << "研发" << "CELL0 消息";
@@ -242,12 +242,12 @@ void SettingsViewTest::bannerByRole_data()
     const QString warning = QStringLiteral("将会擦除所有参数（包括NV），请谨慎使用！");
     const QString english = QStringLiteral("Software Version:  %1 - <") + kCatalogueVersion + u'>';
     const QString chinese = QStringLiteral("软件版本:  %1 - <") + kCatalogueVersion + u'>';
-    QTest::newRow("SMT, English: erase warning") << 1 << 1 << english.arg("SMT") << warning << QColor(248, 7, 11) << QColor(251, 171, 172);
-    QTest::newRow("SMT, Chinese: erase warning") << 0 << 1 << chinese.arg("SMT") << warning << QColor(248, 7, 11) << QColor(251, 171, 172);
-    QTest::newRow("Assembly") << 1 << 2 << english.arg("Assembly") << english.arg("Assembly") << QColor(153, 200, 255) << QColor(180, 214, 255);
-    QTest::newRow("Developer") << 1 << 3 << english.arg("Developer") << english.arg("Developer") << QColor(251, 162, 49) << QColor(253, 224, 96);
-    QTest::newRow("Customer, Chinese") << 0 << 4 << chinese.arg("客服") << chinese.arg("客服") << QColor(132, 192, 47) << QColor(167, 217, 65);
-    QTest::newRow("Administrator") << 1 << 5 << english.arg("Administrator") << english.arg("Administrator") << QColor(128, 128, 255) << QColor(180, 180, 255);
+    QTest::newRow("SMT, English: erase warning") << kEnglish << int(Role::SMT) << english.arg("SMT") << warning << QColor(248, 7, 11) << QColor(251, 171, 172);
+    QTest::newRow("SMT, Chinese: erase warning") << kChinese << int(Role::SMT) << chinese.arg("SMT") << warning << QColor(248, 7, 11) << QColor(251, 171, 172);
+    QTest::newRow("Assembly") << kEnglish << int(Role::Assembly) << english.arg("Assembly") << english.arg("Assembly") << QColor(153, 200, 255) << QColor(180, 214, 255);
+    QTest::newRow("Developer") << kEnglish << int(Role::Developer) << english.arg("Developer") << english.arg("Developer") << QColor(251, 162, 49) << QColor(253, 224, 96);
+    QTest::newRow("Customer, Chinese") << kChinese << int(Role::Customer) << chinese.arg("客服") << chinese.arg("客服") << QColor(132, 192, 47) << QColor(167, 217, 65);
+    QTest::newRow("Administrator") << kEnglish << int(Role::Administrator) << english.arg("Administrator") << english.arg("Administrator") << QColor(128, 128, 255) << QColor(180, 180, 255);
 }
 
 void SettingsViewTest::bannerByRole()

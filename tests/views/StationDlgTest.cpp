@@ -4,6 +4,7 @@
 #include "records/StationRecorder.h"
 #include "tests/records/StationRunSamples.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/Screenshots.h"
 #include "tests/views/AccessibleName.h"
 #include "views/records/CellFailuresModel.h"
 #include "views/records/HourlyYieldChart.h"
@@ -11,7 +12,6 @@
 #include "views/records/StationRunsModel.h"
 
 #include <QBarSet>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -102,11 +102,11 @@ void StationDlgTest::showsTodayAndRefreshesAsPhonesFinish_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("figures");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("english") << 1 << QStringList{"Units today: 6", "Passed: 4", "Failed: 2", "Yield: 66.7%"}
+    QTest::newRow("english") << kEnglish << QStringList{"Units today: 6", "Passed: 4", "Failed: 2", "Yield: 66.7%"}
                              << QStringList{"Station", "Units today", "Yield today", "Units per hour, last 12 hours",
                                             "Failures per cell today", "Serial number", "Search", "Open screen dump",
                                             "Open record folder", "Runs of the unit"};
-    QTest::newRow("chinese") << 0 << QStringList{"今日数量: 6", "通过: 4", "失败: 2", "良率: 66.7%"}
+    QTest::newRow("chinese") << kChinese << QStringList{"今日数量: 6", "通过: 4", "失败: 2", "良率: 66.7%"}
                              << QStringList{"工位统计", "今日数量", "今日良率", "最近12小时每小时数量", "今日各通道失败数",
                                             "序列号", "查询", "打开下载截屏", "打开测试记录", "该序列号的下载记录"};
 }
@@ -158,9 +158,8 @@ void StationDlgTest::showsTodayAndRefreshesAsPhonesFinish()
 
     page.SerialBox()->setText(QStringLiteral("DM240100"));
     QTest::keyClick(page.SerialBox(), Qt::Key_Return);
-    const QString folder = QStringLiteral(ZARV_TEST_BIN_DIR "screens");
-    QDir().mkpath(folder);
-    QVERIFY(page.grab().save(folder + QStringLiteral("/station-%1.png").arg(QLatin1String(QTest::currentDataTag()))));
+    const QString name = QStringLiteral("station-%1").arg(QLatin1String(QTest::currentDataTag()));
+    QVERIFY(!Screenshots::save(page, QStringLiteral("screens"), name).isEmpty());
 
     recorder.record(SampleRun("LATE", at(15, 19), RunResult::Failed, 3));
     QVERIFY(refreshed.wait());

@@ -1,29 +1,45 @@
 // Renders the cell grid, the progress window, the prompt window and the busy box
 // with the program's own pictures, in both languages, with cells in every state,
-// and keeps the pictures under the build folder for a person to look at.
+// checks the progress bars' colours in the pictures and keeps the pictures under
+// the build folder for a person to look at.
 #include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
 #include "platform/ScopedOverride.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/Screenshots.h"
 #include "tests/views/ScreenPanes.h"
 #include "views/BusyDlg.h"
 #include "views/DownloadCellsWnd.h"
+#include "views/GeneralMessageModel.h"
 #include "views/ProgressWnd.h"
 #include "views/ZARVPromptWnd.h"
+#include "widgets/ListCellPainter.h"
+#include "widgets/ListCtrlEx.h"
 #include "widgets/PictureEx.h"
 
-#include <QDir>
+#include <QDebug>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
 
-const QString kFolder = QStringLiteral(ZARV_TEST_BIN_DIR "screens");
-
-void save(QWidget& window, const QString& name)
+QImage save(QWidget& window, const QString& name)
 {
-    QDir().mkpath(kFolder);
-    QVERIFY(window.grab().save(kFolder + u'/' + name + QStringLiteral(".png")));
+    const QImage picture = window.grab().toImage();
+    if (Screenshots::save(picture, QStringLiteral("screens"), name).isEmpty())
+        qWarning() << "the picture" << name << "could not be kept";
+    return picture;
 }
+
+// The colour at the right end of a cell's progress bar, inside its frame, in a
+// picture of the progress list's viewport.
+QColor barEnd(const CProgressWnd& progress, const QImage& viewport, int cell)
+{
+    const QRect bar = progress.List()->GetCellRect(cell, 1)->adjusted(6, 5, -5, -5);
+    return viewport.pixelColor(bar.right() - 1, bar.center().y());
+}
+
+const QString kLastLine = QStringLiteral("An error the operator must see");
 
 // Cell 0 idle, 1 attached, 2 and 3 running, 4 passed, 5 failed at 57 %, 6 attached
 // then removed, 7 idle.
@@ -44,7 +60,7 @@ void playSession()
     controller.SetCellRunState(5, CellFailed);
     controller.UpdateCellProgress(5, 57, CellFailed, ShowForced);
     controller.SetCellLink(6, CellDisconnected);
-    controller.LogMessage(QStringLiteral("An error the operator must see"), MessageError);
+    controller.LogMessage(kLastLine, MessageError);
 }
 
 } // namespace
@@ -61,8 +77,8 @@ private slots:
 void ViewScreenshotsTest::windowsInBothLanguages_data()
 {
     QTest::addColumn<int>("language");
-    QTest::newRow("chinese") << 0;
-    QTest::newRow("english") << 1;
+    QTest::newRow("chinese") << kChinese;
+    QTest::newRow("english") << kEnglish;
 }
 
 void ViewScreenshotsTest::windowsInBothLanguages()
@@ -76,9 +92,16 @@ void ViewScreenshotsTest::windowsInBothLanguages()
     QVERIFY(QTest::qWaitForWindowExposed(&panes));
     save(panes, prefix + QStringLiteral("screen-before"));
     playSession();
-    QTest::qWait(50);
+    // The session's last line is in the prompt window.
+    const GeneralMessageModel& messages = panes.prompt->Messages();
+    QTRY_COMPARE(messages.Text(messages.Count() - 1), kLastLine);
     save(*panes.grid, prefix + QStringLiteral("cell-grid"));
     save(*panes.progress, prefix + QStringLiteral("progress"));
+    // The rest of the bar that failed at 57 % takes the failure's light colour; the
+    // idle cell's bar is empty.
+    const QImage bars = save(*panes.progress->List()->viewport(), prefix + QStringLiteral("progress-bars"));
+    QCOMPARE(barEnd(*panes.progress, bars, 5), ListCtrlEx::ListCellPainter::FailedRest());
+    QCOMPARE(barEnd(*panes.progress, bars, 0), panes.progress->List()->palette().color(QPalette::Base));
     save(*panes.prompt, prefix + QStringLiteral("prompt"));
     save(panes, prefix + QStringLiteral("screen-after"));
     DownloadController::ReleaseEngine();
@@ -92,7 +115,8 @@ void ViewScreenshotsTest::busyBox()
     CBusyDlg box(&frame);
     QVERIFY(box.Create());
     QVERIFY(box.Picture()->IsPlaying());
-    QTest::qWait(200);
+    QSignalSpy frames(box.Picture(), &CPictureEx::frameShown);
+    QVERIFY(frames.wait());
     save(box, QStringLiteral("busy-box"));
 }
 

@@ -240,8 +240,7 @@ void CustomToolTipTest::aClickInTheOwnerHidesTheBalloon()
     QTRY_VERIFY_WITH_TIMEOUT(tip.isVisible(), 2000);
     QTest::mouseClick(owner.button, Qt::LeftButton);
     QVERIFY(!tip.isVisible());
-    QTest::qWait(2 * CCustomToolTip::kShowDelayMs);
-    QVERIFY(!tip.isVisible());
+    QVERIFY(!tip.IsShowPending());
     owner.button->removeEventFilter(&relay);
 }
 
@@ -265,8 +264,7 @@ void CustomToolTipTest::trackingFollowsRegisteredWindows()
     QMouseEvent leave(QEvent::MouseMove, QPointF(5, 5), QPointF(away), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     tip.RelayEvent(owner.password, &leave);
     QVERIFY(!tip.isVisible());
-    QTest::qWait(2 * CCustomToolTip::kShowDelayMs);
-    QVERIFY(!tip.isVisible());
+    QVERIFY(!tip.IsShowPending());
 }
 
 void CustomToolTipTest::eachModeKeepsToItsOwnCalls()

@@ -1,7 +1,8 @@
 #pragma once
 // Helpers for tests that look at what a control paints.
+#include "tests/support/Screenshots.h"
+
 #include <QColor>
-#include <QDir>
 #include <QImage>
 #include <QWidget>
 
@@ -26,9 +27,7 @@ inline QString describe(QColor colour)
 // Kept in the build folder so a person can look at what the tests saw.
 inline void saveArtefact(const QImage& image, const QString& name)
 {
-    const QString folder = QStringLiteral(ZARV_TEST_BIN_DIR "widget-images");
-    QDir().mkpath(folder);
-    image.save(folder + u'/' + name + QStringLiteral(".png"));
+    Screenshots::save(image, QStringLiteral("widget-images"), name);
 }
 
 inline QPixmap filledPixmap(QSize size, QColor colour)
