@@ -96,15 +96,11 @@ QTextEdit* CMessageLoggerDlg::Page(int cell) const
 void CMessageLoggerDlg::lineAppended(int cell, const PageLine& line)
 {
     m_pending[cell].append(line);
-    if (m_flushPosted)
-        return;
-    m_flushPosted = true;
-    QMetaObject::invokeMethod(this, &CMessageLoggerDlg::InsertPendingLines, Qt::QueuedConnection);
+    m_insertPendingLines.Request();
 }
 
 void CMessageLoggerDlg::InsertPendingLines()
 {
-    m_flushPosted = false;
     for (int cell = 0; cell < kCellCount; ++cell) {
         if (m_pending[cell].isEmpty())
             continue;

@@ -2,6 +2,7 @@
 #include "common/CellCount.h"
 #include "records/CellPageListener.h"
 #include "records/MessageLoggerModel.h"
+#include "widgets/DeferredCall.h"
 
 #include <QList>
 #include <QTextFormat>
@@ -57,6 +58,6 @@ private:
     MessageLoggerModel m_model;
     std::array<QTextEdit*, kCellCount> m_pages{};
     std::array<QList<PageLine>, kCellCount> m_pending; // shown by the model, not yet on the page
-    bool m_flushPosted = false;
+    DeferredCall m_insertPendingLines{this, [this] { InsertPendingLines(); }};
     int m_shownPage = 0;
 };

@@ -152,10 +152,7 @@ QWidget* CStationDlg::BuildSearchRow()
 // Phones that finish together are counted in one refresh.
 void CStationDlg::ScheduleRefresh()
 {
-    if (m_refreshPosted)
-        return;
-    m_refreshPosted = true;
-    QMetaObject::invokeMethod(this, &CStationDlg::Refresh, Qt::QueuedConnection);
+    m_refresh.Request();
 }
 
 // The file may not exist before the first phone: it is looked for again at each
@@ -175,7 +172,6 @@ StationDatabase* CStationDlg::Database()
 
 void CStationDlg::Refresh()
 {
-    m_refreshPosted = false;
     const QDateTime now = Clock::instance().now();
     const std::int64_t midnight = QDateTime(now.date(), QTime(0, 0)).toSecsSinceEpoch();
     const std::int64_t firstHour = QDateTime(now.date(), QTime(now.time().hour(), 0)).toSecsSinceEpoch() - (kHours - 1) * 3600;

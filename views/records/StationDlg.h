@@ -1,5 +1,6 @@
 #pragma once
 #include "records/StationDatabase.h"
+#include "widgets/DeferredCall.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -63,7 +64,7 @@ private:
 
     QPointer<StationRecorder> m_recorder;
     std::unique_ptr<StationDatabase> m_database;
-    bool m_refreshPosted = false;
+    DeferredCall m_refresh{this, [this] { Refresh(); }};
     QLabel* m_units = nullptr;
     QLabel* m_passed = nullptr;
     QLabel* m_failed = nullptr;
