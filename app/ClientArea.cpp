@@ -1,5 +1,6 @@
 #include "app/ClientArea.h"
 
+#include "common/CellCount.h"
 #include "views/DownloadCellsWnd.h"
 #include "views/DownloadSettingsView.h"
 #include "views/ProgressWnd.h"
@@ -9,10 +10,13 @@
 #include "views/config/CommonSettingDlg.h"
 #include "views/records/MessageLoggerDlg.h"
 #include "widgets/ControlName.h"
+#include "widgets/CustomToolBar.h"
 #include "widgets/FlatSplitterWnd.h"
+#include "widgets/ListCtrlEx.h"
 
 #include <QMainWindow>
 #include <QResizeEvent>
+#include <QToolButton>
 
 ClientArea* ClientArea::Create(QMainWindow& frame)
 {
@@ -71,4 +75,16 @@ void ClientArea::Divide(int height)
 {
     m_splitter->SetRowInfo(0, qMax(10, int(0.618 * height)), 10);
     m_splitter->SetRowInfo(1, qMax(10, int(0.382 * height)), 10);
+}
+
+QList<QWidget*> ClientArea::TabStops() const
+{
+    QList<QWidget*> stops;
+    if (CProgressWnd* progress = m_topWnd->GetProgressWnd())
+        stops << progress->List();
+    if (CDownloadCellsWnd* cells = m_topWnd->GetTopRightWnd()->GetDownloadCellsWnd()) {
+        for (int cell = 0; cell < kCellCount; ++cell)
+            stops << cells->ToolBar()->GetButtonWidget(CDownloadCellsWnd::kFirstCellCommand + cell);
+    }
+    return stops;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "download/relays/WindowPanes.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -26,6 +27,9 @@ public:
     CZARVPromptWnd* PromptWnd() const;
     // The panes of the area; the frame adds its own commands.
     const WindowPanes& Panes() const { return m_panes; }
+    // The area's controls in the order Tab reaches them: the progress list, then
+    // the cell buttons.
+    QList<QWidget*> TabStops() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -152,7 +152,7 @@ bool CLoginWnd::LoadUserSettings()
         return false;
     }
     // Inverted here and once more by the first switch: "0" ends as Chinese.
-    m_languageFlag = m_userConfig->Language() == 0 ? 1 : 0;
+    m_languageFlag = m_userConfig->Language() == kChinese ? kEnglish : kChinese;
     QString error;
     if (CProductCatalogue::ReadVersion(m_version, error) == CProductCatalogue::VersionRead::LoadFailed)
         Platform::messageBox(error);

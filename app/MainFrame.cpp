@@ -3,35 +3,29 @@
 #include "app/AboutDlg.h"
 #include "app/CommandLineRun.h"
 #include "app/CommandTexts.h"
+#include "app/QtTranslations.h"
 #include "app/SettledClose.h"
+#include "app/StoredLook.h"
 #include "common/ProcessGlobals.h"
 #include "config/PublicFunction.h"
 #include "config/UserConfiguration.h"
 #include "download/DownloadController.h"
 #include "download/StartOptions.h"
-#include "views/DownloadCellsWnd.h"
-#include "views/ProgressWnd.h"
-#include "views/TopRightWnd.h"
-#include "views/TopWnd.h"
 #include "views/config/ConfigDlg.h"
 #include "widgets/ContrastLook.h"
 #include "widgets/ControlName.h"
-#include "widgets/ListCtrlEx.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomToolBar.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTranslator>
 #include <QWindow>
 
 namespace {
@@ -64,7 +58,7 @@ CMainFrame::~CMainFrame()
 bool CMainFrame::Create()
 {
     setWindowTitle(QStringLiteral("ZARV"));
-    InstallQtTexts();
+    InstallQtTranslations(*this);
     ApplyStoredLook();
     m_clientArea = ClientArea::Create(*this);
     if (!m_clientArea)
@@ -88,40 +82,10 @@ bool CMainFrame::Create()
     return true;
 }
 
-// Qt's own texts (the file dialogs, the context menus of edits) in the language of
-// the interface, from the translations Qt ships; English needs none. They go
-// with the frame.
-void CMainFrame::InstallQtTexts()
-{
-    if (InterfaceIsEnglish())
-        return;
-    auto* texts = new QTranslator(this);
-    if (texts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(texts);
-    else
-        qWarning("Qt's Chinese translations are not installed; standard dialogs stay in English");
-}
-
-// The look chosen last in UserConfig.xml; the high-contrast look also when the
-// desktop asks for it.
-void CMainFrame::ApplyStoredLook()
-{
-    UserConfiguration configuration;
-    configuration.Load();
-    const bool stored = configuration.HighContrast().value_or(false);
-    ContrastLook::Instance().SetHighContrast(stored || ContrastLook::DesktopAsksForHighContrast());
-}
-
-// The menu item's check follows the look; the choice is kept for the next start.
+// The menu item's check follows the look.
 void CMainFrame::ToggleHighContrast()
 {
-    ContrastLook& look = ContrastLook::Instance();
-    look.SetHighContrast(!look.IsHighContrast());
-    m_highContrastAction->setChecked(look.IsHighContrast());
-    UserConfiguration configuration;
-    if (!configuration.Load() || !configuration.SetHighContrast(look.IsHighContrast()) || !configuration.Save())
-        qWarning("the look could not be stored in UserConfig.xml");
+    m_highContrastAction->setChecked(ToggleStoredLook());
 }
 
 void CMainFrame::CreateMenu()
@@ -208,13 +172,7 @@ void CMainFrame::OrderTabStops()
     QList<QWidget*> chain;
     for (int id : {ID_CONFIG, ID_START, ID_STOP, ID_HELP})
         chain << m_toolBar->GetButtonWidget(id);
-    chain << RecentList();
-    if (CProgressWnd* progress = TopPane()->GetProgressWnd())
-        chain << progress->List();
-    if (CDownloadCellsWnd* cells = TopPane()->GetTopRightWnd()->GetDownloadCellsWnd()) {
-        for (int cell = 0; cell < kCellCount; ++cell)
-            chain << cells->ToolBar()->GetButtonWidget(CDownloadCellsWnd::kFirstCellCommand + cell);
-    }
+    chain << RecentList() << m_clientArea->TabStops();
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
     chain.first()->setFocus();

@@ -97,8 +97,6 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    void InstallQtTexts();
-    void ApplyStoredLook();
     void ToggleHighContrast();
     void CreateMenu();
     void CreateToolBar();
