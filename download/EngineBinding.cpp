@@ -239,6 +239,12 @@ bool EngineBinding::inDownloadMode() const
     return m_downloadWorkerInside != std::thread::id();
 }
 
+int EngineBinding::workersRunning() const
+{
+    std::lock_guard<std::mutex> lock(m_workerMutex);
+    return m_workers;
+}
+
 void EngineBinding::setReceiver(EngineReportQueue* queue)
 {
     std::lock_guard<std::mutex> lock(m_receiverMutex);

@@ -90,6 +90,8 @@ public:
     bool enterDownloadMode(const std::function<bool()>& prepare);
     // A download worker is inside DownloadRun or DownloadCommandline, stopped or not.
     bool inDownloadMode() const;
+    // Workers started and not yet ended, waiting or inside the engine.
+    int workersRunning() const;
 
     // The queue the engine's reports are appended to; nullptr for none. Reports
     // already queued stay with their queue.

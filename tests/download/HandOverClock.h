@@ -63,11 +63,6 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [this] { return m_ending; });
     }
-    int sleepers()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_sleepers;
-    }
     // Every delay a timer was asked for.
     QList<int> timerDelays() const { return m_timerDelays; }
     void fireTimers()

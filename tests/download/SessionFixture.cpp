@@ -51,6 +51,8 @@ void SessionFixture::startVerifiedSession()
     QCOMPARE(controller().StartSession(0), 1);
     verifyPassed();
     QVERIFY(controller().isVerified());
+    // The verification worker has left, so every worker counted later is the test's.
+    QTRY_COMPARE(EngineBinding::instance().workersRunning(), 0);
 }
 
 void SessionFixture::pressStart(const DownloadOptions& options)

@@ -1,4 +1,5 @@
 #include "common/ProcessGlobals.h"
+#include "download/EngineBinding.h"
 #include "common/RoleTable.h"
 #include "tests/download/EveryOption.h"
 #include "tests/download/SessionFixture.h"
@@ -189,8 +190,7 @@ void SessionStartTest::commandLineModeDownloadsWithoutVerifying()
     engine().fireVerify(0, 2, kVerified);
     QCoreApplication::sendPostedEvents();
     QVERIFY(!controller().isVerified());
-    QTest::qWait(50);
-    QCOMPARE(engine().threadsInside(), 1);
+    QCOMPARE(EngineBinding::instance().workersRunning(), 1);
 }
 
 void SessionStartTest::sessionStartNeedsAReadablePackage_data()
@@ -324,8 +324,7 @@ void SessionStartTest::repeatedPassedVerificationsStartOneDownloadWorker()
     QTRY_COMPARE(m_windows->messages().count(QStringLiteral("Verify data file Ok!")), 201);
     QTRY_COMPARE(engine().threadsInside(), 1);
     pressStart();
-    QTest::qWait(50);
-    QCOMPARE(engine().threadsInside(), 1);
+    QTRY_COMPARE(EngineBinding::instance().workersRunning(), 1);
     QCOMPARE(engine().calls().count(QStringLiteral("DownloadRun 0")), 1);
     QCOMPARE(m_windows->messages().count(QStringLiteral("Entering download mode...")), 1);
 }

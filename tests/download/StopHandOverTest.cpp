@@ -1,5 +1,6 @@
 #include "common/CellCount.h"
 #include "common/ProcessGlobals.h"
+#include "download/EngineBinding.h"
 #include "tests/download/HandOverClock.h"
 #include "tests/download/SessionFixture.h"
 
@@ -119,9 +120,10 @@ void StopHandOverTest::settledOnlyOnceTheEngineHasSaidItsLast()
     HandOverClock clock;
     clock.open();
     writeConfig();
-    engine().holdInRun(true);
     pressStart();
     QTRY_COMPARE(engine().threadsInside(), 1);
+    // Held once loaded: the engine stays inside after DownloadStop until let go.
+    engine().holdInRun(true);
     engine().fireState(0, 3, 1);
     engine().fireState(0, 3, 2);
     QCoreApplication::sendPostedEvents();
@@ -135,16 +137,15 @@ void StopHandOverTest::settledOnlyOnceTheEngineHasSaidItsLast()
     QCOMPARE(m_windows->messages().last(), QStringLiteral("Download mode ended"));
 }
 
-// Start pressed while Stop waits its second comes after the engine was stopped,
-// as it did when that second blocked the window.
+// Start pressed while Stop waits its second starts no worker then: download mode
+// is entered again only after the engine was stopped.
 void StopHandOverTest::startDuringTheWaitEntersAfterTheEngineStopped()
 {
     startVerifiedSession();
     HandOverClock clock;
     stopInDownloadMode(clock);
     pressStart();
-    QTest::qWait(20);
-    QCOMPARE(clock.sleepers(), 1);
+    QCOMPARE(EngineBinding::instance().workersRunning(), 1);
 
     clock.fireTimers();
     QTRY_COMPARE(engine().calls(), (QStringList{"InitDownloadObj", "VerifyDataofVKB", "DownloadRun 0", "DownloadStop", "DownloadRun 0"}));
@@ -195,7 +196,8 @@ void StopHandOverTest::stopAtEveryPointOfTheHandOver()
                                          : QStringList{"InitDownloadObj", "VerifyDataofVKB", "DownloadStop"};
     QTRY_COMPARE(engine().calls(), expected);
     QTRY_COMPARE(engine().threadsInside(), 0);
-    QTest::qWait(20);
+    // Once no worker is left, nothing more can reach the engine.
+    QTRY_COMPARE(EngineBinding::instance().workersRunning(), 0);
     QCOMPARE(engine().calls(), expected);
     QCOMPARE(m_windows->messages().contains(QStringLiteral("Entering download mode...")), entered);
     QCOMPARE(m_windows->calls(QStringLiteral("SetFrameCommands")).last(), QStringLiteral("SetFrameCommands(1)"));
@@ -217,13 +219,12 @@ void StopHandOverTest::startAfterAnIgnoredStopWaitsForTheWorkerInside()
     controller().OnStopPressed();
     QTRY_VERIFY(engine().calls().contains(QStringLiteral("DownloadStop")));
     pressStart();
-    QTest::qWait(50);
-    QCOMPARE(engine().threadsInside(), 1);
-    QCOMPARE(engine().calls().count(QStringLiteral("DownloadRun 0")), 1);
+    QCOMPARE(EngineBinding::instance().workersRunning(), 2);
 
     engine().letGo();
     QTRY_COMPARE(engine().calls().count(QStringLiteral("DownloadRun 0")), 2);
     QTRY_COMPARE(engine().threadsInside(), 1);
+    QCOMPARE(engine().mostThreadsInside(), 1);
 }
 
 // The window handles nothing while a faulty engine floods it: a cell's queued

@@ -26,6 +26,8 @@ int TestEngineParamsCount();
 int TestEngineParamsAt(int index, TestEngineParamsSeen* seen);
 // Threads now inside VerifyDataofVKB, DownloadRun or DownloadCommandline.
 int TestEngineThreadsInside();
+// The most threads that were inside at once.
+int TestEngineMostThreadsInside();
 // While held, DownloadRun and DownloadCommandline ignore DownloadStop and
 // ReleaseDownloadObj; TestEngineLetGo returns them all.
 void TestEngineHoldInRun(int hold);

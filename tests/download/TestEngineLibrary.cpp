@@ -24,6 +24,7 @@ std::vector<std::string> calls;
 std::vector<TestEngineParamsSeen> paramsSeen;
 EngineParams* lastParams = nullptr;
 int threadsInside = 0;
+int mostThreadsInside = 0;
 int stopGeneration = 0;
 bool holding = false;
 
@@ -93,6 +94,7 @@ void stayUntilStopped()
     std::unique_lock<std::mutex> lock(mutex);
     const int generation = stopGeneration;
     ++threadsInside;
+    mostThreadsInside = std::max(mostThreadsInside, threadsInside);
     changed.notify_all();
     changed.wait(lock, [generation] { return !holding && stopGeneration != generation; });
     --threadsInside;
@@ -229,6 +231,12 @@ int TestEngineThreadsInside()
 {
     std::lock_guard<std::mutex> lock(mutex);
     return threadsInside;
+}
+
+int TestEngineMostThreadsInside()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return mostThreadsInside;
 }
 
 void TestEngineHoldInRun(int hold)

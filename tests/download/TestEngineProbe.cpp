@@ -71,6 +71,11 @@ int TestEngineProbe::threadsInside() const
     return call<int (*)()>("TestEngineThreadsInside");
 }
 
+int TestEngineProbe::mostThreadsInside() const
+{
+    return call<int (*)()>("TestEngineMostThreadsInside");
+}
+
 void TestEngineProbe::holdInRun(bool hold) const
 {
     call<void (*)(int)>("TestEngineHoldInRun", hold ? 1 : 0);

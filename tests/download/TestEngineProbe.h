@@ -17,6 +17,7 @@ public:
     QStringList calls() const;
     QList<TestEngineParamsSeen> paramsSeen() const;
     int threadsInside() const;
+    int mostThreadsInside() const;
     void holdInRun(bool hold) const;
     void letGo() const;
     void verifyPasses(int times) const;
