@@ -1,7 +1,7 @@
 #pragma once
 // Screenshots of the program's windows, kept in the build folder so a person can
 // look at what the tests saw.
-#include "tests/support/Screenshots.h"
+#include "tests/widgets/Screenshots.h"
 
 namespace AppImages {
 

@@ -9,7 +9,7 @@
 #include "tests/download/EveryOption.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/support/MessageBoxRecorder.h"
-#include "tests/support/Screenshots.h"
+#include "tests/widgets/Screenshots.h"
 #include "views/DownloadCellsWnd.h"
 #include "views/TopRightWnd.h"
 #include "views/TopWnd.h"

@@ -11,7 +11,7 @@
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
 #include "tests/support/MessageBoxRecorder.h"
-#include "tests/support/Screenshots.h"
+#include "tests/widgets/Screenshots.h"
 #include "views/DownloadSettingsView.h"
 #include "views/GeneralMessageModel.h"
 #include "views/MessageListView.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for tests that look at what a control paints.
-#include "tests/support/Screenshots.h"
+#include "tests/widgets/Screenshots.h"
 
 #include <QColor>
 #include <QImage>
