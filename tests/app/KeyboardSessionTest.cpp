@@ -5,12 +5,12 @@
 #include "app/HelpWnd.h"
 #include "app/LoginWnd.h"
 #include "app/MainFrame.h"
-#include "app/StationWindows.h"
 #include "app/WindowServices.h"
 #include "common/ProcessGlobals.h"
 #include "download/DownloadController.h"
 #include "download/EngineBinding.h"
 #include "platform/ScopedOverride.h"
+#include "tests/app/StationOperator.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -94,7 +94,7 @@ private:
     std::unique_ptr<SessionFolder> m_folder;
     std::unique_ptr<WindowServices> m_services;
     std::unique_ptr<MessageBoxRecorder> m_boxes;
-    std::unique_ptr<StationWindows> m_windows;
+    std::unique_ptr<StationOperator> m_operator;
     QString m_package;
     std::optional<ScopedOverride<int32_t>> m_role;
     std::optional<ScopedOverride<int32_t>> m_language;
@@ -119,7 +119,7 @@ void KeyboardSessionTest::init()
 void KeyboardSessionTest::cleanup()
 {
     engine().letGo();
-    m_windows.reset();
+    m_operator.reset();
     DownloadController::ReleaseEngine();
     QVERIFY(!EngineBinding::instance().isLoaded());
     m_boxes.reset();
@@ -132,13 +132,8 @@ void KeyboardSessionTest::cleanup()
 // The password, and for Chinese first the language button, by keys alone.
 CMainFrame& KeyboardSessionTest::logIn(bool chinese)
 {
-    m_windows = std::make_unique<StationWindows>();
-    if (!m_windows->CreateLogin())
-        qFatal("the login could not be created");
-    m_windows->ShowLogin();
-    CLoginWnd* login = m_windows->Login();
-    if (!QTest::qWaitForWindowExposed(login))
-        qFatal("the login was not shown");
+    m_operator = std::make_unique<StationOperator>();
+    CLoginWnd* login = &m_operator->showLogin();
     login->activateWindow();
     if (chinese) {
         Strike(Qt::Key_Tab);
@@ -148,7 +143,7 @@ CMainFrame& KeyboardSessionTest::logIn(bool chinese)
     }
     QTest::keyClicks(Focus(), QStringLiteral("6180"));
     Strike(Qt::Key_Return);
-    CMainFrame* frame = m_windows->MainFrame();
+    CMainFrame* frame = m_operator->frame();
     if (!frame || !QTest::qWaitForWindowExposed(frame))
         qFatal("the login did not open the main frame");
     frame->activateWindow();
@@ -204,7 +199,7 @@ void KeyboardSessionTest::keyboardOnlySessionFromLoginToStop()
     QFETCH(QKeyCombination, stopKey);
     CMainFrame& frame = logIn(chinese);
     QCOMPARE(g_nLanguage, chinese ? 0 : 1);
-    QVERIFY(!m_windows->Login()->isVisible());
+    QVERIFY(!m_operator->login()->isVisible());
     // The keyboard starts on the first command.
     QTRY_COMPARE(Focus(), static_cast<QWidget*>(frame.ToolBar()->GetButtonWidget(CMainFrame::ID_CONFIG)));
 

@@ -15,20 +15,31 @@
 StationOperator::StationOperator() = default;
 StationOperator::~StationOperator() = default;
 
-CMainFrame& StationOperator::logIn()
+CLoginWnd& StationOperator::showLogin()
 {
     m_windows = std::make_unique<StationWindows>();
     if (!m_windows->CreateLogin())
         qFatal("the login could not be created");
     m_windows->ShowLogin();
-    CLoginWnd* login = m_windows->Login();
-    if (!QTest::qWaitForWindowExposed(login))
+    CLoginWnd& login = *m_windows->Login();
+    if (!QTest::qWaitForWindowExposed(&login))
         qFatal("the login did not show");
-    QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("id1002")), QStringLiteral("6180"));
-    QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("id1")), Qt::LeftButton);
+    return login;
+}
+
+CMainFrame& StationOperator::logIn()
+{
+    CLoginWnd& login = showLogin();
+    QTest::keyClicks(login.findChild<QLineEdit*>(QStringLiteral("id1002")), QStringLiteral("6180"));
+    QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("id1")), Qt::LeftButton);
     if (!m_windows->MainFrame())
         qFatal("the login did not open the main frame");
     return *m_windows->MainFrame();
+}
+
+CLoginWnd* StationOperator::login() const
+{
+    return m_windows ? m_windows->Login() : nullptr;
 }
 
 CMainFrame* StationOperator::frame() const

@@ -5,6 +5,7 @@
 #include <memory>
 
 class CConfigDlg;
+class CLoginWnd;
 class CMainFrame;
 class StationWindows;
 
@@ -17,8 +18,11 @@ public:
     StationOperator(const StationOperator&) = delete;
     StationOperator& operator=(const StationOperator&) = delete;
 
+    // Makes the application's windows and shows the login.
+    CLoginWnd& showLogin();
     // With the password of the role the login offers.
     CMainFrame& logIn();
+    CLoginWnd* login() const;
     CMainFrame* frame() const;
     // Runs Config; the work is done on the open dialog, and the dialog is closed by
     // the controller or, failing that, after the time limit. Gives what the
