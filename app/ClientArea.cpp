@@ -1,6 +1,7 @@
 #include "app/ClientArea.h"
 
 #include "common/CellCount.h"
+#include "download/DownloadController.h"
 #include "views/DownloadCellsWnd.h"
 #include "views/DownloadSettingsView.h"
 #include "views/ProgressWnd.h"
@@ -18,7 +19,7 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
-ClientArea* ClientArea::Create(QMainWindow& frame)
+ClientArea* ClientArea::Create(QMainWindow& frame, DownloadController& controller)
 {
     auto* splitter = new CFlatSplitterWnd(&frame);
     splitter->setObjectName(ControlName(CTopWnd::kSplitterId));
@@ -32,7 +33,10 @@ ClientArea* ClientArea::Create(QMainWindow& frame)
         return nullptr;
     }
     frame.setCentralWidget(splitter);
-    return new ClientArea(splitter, top, prompt);
+    auto* area = new ClientArea(splitter, top, prompt);
+    Wire(controller, *top->GetTopRightWnd()->GetDownloadCellsWnd(),
+         *top->GetDownloadSettingsView()->GetMessageLoggerPage());
+    return area;
 }
 
 ClientArea::ClientArea(CFlatSplitterWnd* splitter, CTopWnd* top, CZARVPromptWnd* prompt)
@@ -51,6 +55,14 @@ ClientArea::ClientArea(CFlatSplitterWnd* splitter, CTopWnd* top, CZARVPromptWnd*
     m_panes.settingsView = settings;
     m_panes.commonSettingsPage = settings ? settings->GetCommonSettingPage() : nullptr;
     splitter->installEventFilter(this);
+}
+
+void ClientArea::Wire(DownloadController& controller, CDownloadCellsWnd& cells, CMessageLoggerDlg& logger)
+{
+    const auto log = [&controller](const QString& text, MessageLevel level) { controller.LogMessage(text, level); };
+    connect(&cells, &CDownloadCellsWnd::CellPageAsked, &cells, [&controller](int cell) { controller.ShowCellPage(cell); });
+    connect(&cells, &CDownloadCellsWnd::CellEndShown, &cells, log);
+    logger.Model().setLogFunction(log);
 }
 
 CTopWnd* ClientArea::TopPane() const

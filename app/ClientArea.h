@@ -5,22 +5,30 @@
 #include <QObject>
 #include <QPointer>
 
+class CDownloadCellsWnd;
 class CFlatSplitterWnd;
+class CMessageLoggerDlg;
 class CTopWnd;
 class CZARVPromptWnd;
+class DownloadController;
 class QMainWindow;
 
 // The main frame's client area, the download screen: two rows, the cell views
 // above the prompt window, 61.8 % of the height for the cell views and the rest
 // for the prompt window, neither below 10 pixels. The panes the controller talks
-// to are noted once, as the area is made.
+// to are noted once, as the area is made, and what the panes ask of the
+// controller is wired to it then.
 class ClientArea : public QObject {
     Q_OBJECT
 
 public:
     // Makes the area the frame's central widget; nullptr, and nothing made, when a
     // pane cannot be made.
-    static ClientArea* Create(QMainWindow& frame);
+    static ClientArea* Create(QMainWindow& frame, DownloadController& controller);
+    // What the panes ask of the controller: the cell buttons their pages and the
+    // line that says how a cell ended, the cell pages' records what they could
+    // not write.
+    static void Wire(DownloadController& controller, CDownloadCellsWnd& cells, CMessageLoggerDlg& logger);
 
     CFlatSplitterWnd* Splitter() const { return m_splitter; }
     CTopWnd* TopPane() const;

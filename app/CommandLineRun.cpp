@@ -1,7 +1,6 @@
 #include "app/CommandLineRun.h"
 
 #include "download/DownloadController.h"
-#include "download/EngineBinding.h"
 #include "platform/Clock.h"
 
 #include <QRegularExpression>
@@ -52,12 +51,14 @@ void CommandLineRun::AddMessage(const QString& text, MessageLevel level)
         m_promptWindow->AddMessage(text, level);
 }
 
-void CommandLineRun::StartMinimised(QWidget& frame, const std::function<void()>& start)
+void CommandLineRun::StartMinimised(QWidget& frame, const std::function<bool()>& start)
 {
-    start();
+    const bool started = start();
     frame.setWindowState(frame.windowState() | Qt::WindowMinimized);
-    if (!ConfirmStarted())
-        QTimer::singleShot(0, &frame, &QWidget::close);
+    if (started)
+        return;
+    ReportNotStarted();
+    QTimer::singleShot(0, &frame, &QWidget::close);
 }
 
 void CommandLineRun::NoteProfileRead(ProfileRead outcome)
@@ -65,13 +66,10 @@ void CommandLineRun::NoteProfileRead(ProfileRead outcome)
     m_profileRead = outcome;
 }
 
-bool CommandLineRun::ConfirmStarted()
+void CommandLineRun::ReportNotStarted()
 {
-    if (EngineBinding::instance().isLoaded())
-        return true;
     WriteLine(m_errors, QStringLiteral("ZARV_UI: nothing was started: ") + NotStartedReason());
     processExitStatus = NoFinishedCell;
-    return false;
 }
 
 QString CommandLineRun::NotStartedReason() const
@@ -88,20 +86,20 @@ QString CommandLineRun::NotStartedReason() const
     }
 }
 
-void CommandLineRun::Finish(const DownloadController* controller)
+void CommandLineRun::Finish(const DownloadController& controller)
 {
     bool passed = false;
     bool failed = false;
-    for (int cell = 0; controller && cell < kCellCount; ++cell) {
-        passed = passed || controller->cellRunState(cell) == CellPassed;
-        failed = failed || controller->cellRunState(cell) == CellFailed;
+    for (int cell = 0; cell < kCellCount; ++cell) {
+        passed = passed || controller.cellRunState(cell) == CellPassed;
+        failed = failed || controller.cellRunState(cell) == CellFailed;
     }
     if (failed)
         processExitStatus = Failed;
     else if (!passed)
         processExitStatus = NoFinishedCell;
     else
-        processExitStatus = controller->recordsLost() ? RecordsLost : Passed;
+        processExitStatus = controller.recordsLost() ? RecordsLost : Passed;
 }
 
 int CommandLineRun::ProcessExitStatus()

@@ -28,19 +28,19 @@ public:
     void AddMessage(const QString& text, MessageLevel level) override;
 
     // Runs start as the frame's Start, shows the frame minimised and closes it at
-    // once when the start did not reach the engine.
-    void StartMinimised(QWidget& frame, const std::function<void()>& start);
+    // once when the start did not reach the engine (start says whether it did).
+    void StartMinimised(QWidget& frame, const std::function<bool()>& start);
     void NoteProfileRead(ProfileRead outcome);
-    // True when Start reached the engine; otherwise says why on standard error.
-    bool ConfirmStarted();
     // Decides the process's exit status from the cells' results and the records
     // written; called as the frame closes after a command-line run or a signal.
-    static void Finish(const DownloadController* controller);
+    static void Finish(const DownloadController& controller);
 
     // The status the process ends with; Passed unless a command-line run said otherwise.
     static int ProcessExitStatus();
 
 private:
+    // Says on standard error why nothing was started.
+    void ReportNotStarted();
     QString NotStartedReason() const;
 
     std::FILE* m_output;

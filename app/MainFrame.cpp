@@ -42,17 +42,18 @@ constexpr BilingualText kStatusPaneText{"ZARV 下载平台：同时为最多八�
 
 } // namespace
 
-CMainFrame::CMainFrame()
+CMainFrame::CMainFrame(DownloadController& controller)
+    : m_controller(controller)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("ZARVMainFrame"));
-    m_settledClose = new SettledClose(*this);
+    m_settledClose = new SettledClose(*this, m_controller);
     m_busyBox = std::make_unique<BusyBoxRule>(*this);
 }
 
 CMainFrame::~CMainFrame()
 {
-    m_registration.reset();
+    m_controller.DetachMainFrame(this);
 }
 
 bool CMainFrame::Create()
@@ -60,7 +61,7 @@ bool CMainFrame::Create()
     setWindowTitle(QStringLiteral("ZARV"));
     InstallQtTranslations(*this);
     ApplyStoredLook();
-    m_clientArea = ClientArea::Create(*this);
+    m_clientArea = ClientArea::Create(*this, m_controller);
     if (!m_clientArea)
         return false;
     CreateMenu();
@@ -70,13 +71,13 @@ bool CMainFrame::Create()
     OrderTabStops();
     if (IsCommandLineMode())
         m_commandLineRun = std::make_unique<CommandLineRun>();
-    DownloadController::Instance();
-    m_registration.emplace(DownloadController::mainFrameSlot(), this);
+    m_controller.AttachMainFrame(this);
     LimitAndCentre();
     if (m_commandLineRun) {
         m_commandLineRun->StartMinimised(*this, [this] {
             OnStart();
             m_toolBar->CheckButton(ID_START);
+            return m_controller.isEngineLoaded();
         });
     }
     return true;
@@ -234,7 +235,7 @@ bool CMainFrame::IsCommandEnabled(int id) const
 void CMainFrame::OnConfig()
 {
     m_started = false;
-    CConfigDlg dialog(this);
+    CConfigDlg dialog(m_controller, this);
     dialog.exec();
 }
 
@@ -244,15 +245,13 @@ void CMainFrame::OnStart()
         return;
     m_started = true;
     m_toolBar->SetButtonImage(ID_START, kStartDownloadingImage);
-    DownloadController& controller = DownloadController::Instance();
-    controller.SetOptions(m_options);
-    controller.OnStartPressed();
+    m_controller.SetOptions(m_options);
+    m_controller.OnStartPressed();
 }
 
 void CMainFrame::OnStop()
 {
-    if (DownloadController* controller = DownloadController::Existing())
-        controller->OnStopPressed();
+    m_controller.OnStopPressed();
     m_toolBar->SetButtonImage(ID_START, kStartImage);
     if (IsCommandLineMode())
         m_settledClose->start();
@@ -355,8 +354,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     if (m_commandLineRun || m_endingOnSignal)
-        CommandLineRun::Finish(DownloadController::Existing());
-    DownloadController::ReleaseEngine();
+        CommandLineRun::Finish(m_controller);
+    m_controller.ReleaseEngine();
     event->accept();
 }
 

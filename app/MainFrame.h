@@ -5,13 +5,11 @@
 #include "common/DownloadOptions.h"
 #include "download/relays/IMainFrame.h"
 #include "download/relays/IMainFrameCommands.h"
-#include "platform/ScopedOverride.h"
 #include "widgets/CustomFont.h"
 
 #include <QMainWindow>
 
 #include <memory>
-#include <optional>
 
 class CBusyDlg;
 class CCustomComboBox;
@@ -20,14 +18,16 @@ class CFlatSplitterWnd;
 class CTopWnd;
 class CZARVPromptWnd;
 class CommandLineRun;
+class DownloadController;
 class QAction;
 class QLabel;
 class SettledClose;
 
 // The program's main window after login: the toolbar with Config, Start, Stop and
 // Help, the "Last Used:" list, the menu and the status bar. It hands Start and Stop
-// to the download controller, keeps its commands' enable state as the controller
-// says, and releases the engine when it closes. It deletes itself when closed.
+// to the download controller it is lent, keeps its commands' enable state as the
+// controller says, and releases the engine when it closes. It deletes itself
+// when closed.
 class CMainFrame : public QMainWindow, public IMainFrame, public IMainFrameCommands {
     Q_OBJECT
 
@@ -52,7 +52,7 @@ public:
     static constexpr int kStopImage = 328;
     static constexpr int kHelpImage = 329;
 
-    CMainFrame();
+    explicit CMainFrame(DownloadController& controller);
     ~CMainFrame() override;
 
     // Builds the window; false when a pane of the client area cannot be made, and
@@ -116,6 +116,7 @@ private:
     void OnHelp();
     void OnAbout();
 
+    DownloadController& m_controller;
     CCustomToolBar* m_toolBar = nullptr;
     ClientArea* m_clientArea = nullptr;
     RecentPackageBand* m_recentBand = nullptr;
@@ -133,6 +134,4 @@ private:
     bool m_stopEnabled = true;
     bool m_started = false;
     DownloadOptions m_options;
-    // The controller's main frame from Create until this frame goes.
-    std::optional<ScopedOverride<IMainFrame*>> m_registration;
 };

@@ -11,9 +11,10 @@ constexpr int kCheckMilliseconds = 100;
 
 } // namespace
 
-SettledClose::SettledClose(QWidget& frame)
+SettledClose::SettledClose(QWidget& frame, DownloadController& controller)
     : QObject(&frame)
     , m_frame(frame)
+    , m_controller(controller)
 {
 }
 
@@ -27,13 +28,12 @@ void SettledClose::start()
 
 void SettledClose::check()
 {
-    DownloadController* controller = DownloadController::Existing();
     const bool outOfTime = Clock::instance().ticks() >= m_deadline;
-    if (controller && !controller->isSettled() && !outOfTime) {
+    if (!m_controller.isSettled() && !outOfTime) {
         Clock::instance().singleShot(kCheckMilliseconds, this, [this] { check(); });
         return;
     }
-    if (controller && outOfTime)
-        controller->CutOffRunningCells();
+    if (outOfTime)
+        m_controller.CutOffRunningCells();
     m_frame.close();
 }

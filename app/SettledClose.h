@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 
+class DownloadController;
 class QWidget;
 
 // Closes the frame once a Stop has settled: the engine has reported every phone
@@ -12,7 +13,7 @@ class SettledClose : public QObject {
 public:
     static constexpr int kLimitMilliseconds = 30000;
 
-    explicit SettledClose(QWidget& frame);
+    SettledClose(QWidget& frame, DownloadController& controller);
 
     // Starts watching; a later call changes nothing.
     void start();
@@ -21,6 +22,7 @@ private:
     void check();
 
     QWidget& m_frame;
+    DownloadController& m_controller;
     bool m_watching = false;
     qint64 m_deadline = 0;
 };

@@ -5,13 +5,15 @@
 
 #include <memory>
 
+class DownloadController;
+
 // The station database for as long as the program runs: the recorder that keeps
 // each finished phone, installed for the message logger, and, when a server of
 // the line is named, the forwarding of the rows to it. Their warnings go to the
 // general message list.
 class StationServices {
 public:
-    StationServices();
+    explicit StationServices(DownloadController& controller);
     ~StationServices();
 
     StationServices(const StationServices&) = delete;
@@ -22,6 +24,7 @@ public:
 private:
     void StartForwarding();
 
+    DownloadController& m_controller;
     StationRecorder m_recorder;
     ScopedOverride<StationRecorder*> m_recorderInstalled;
     std::unique_ptr<RecordsForwarding> m_forwarding;

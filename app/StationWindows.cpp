@@ -7,7 +7,10 @@
 
 #include <QIcon>
 
-StationWindows::StationWindows() = default;
+StationWindows::StationWindows(DownloadController& controller)
+    : m_controller(controller)
+{
+}
 
 // A frame still open when the windows go (a test, a refused start) goes with them,
 // without saying Ended: nobody is left to hear it.
@@ -36,7 +39,7 @@ bool StationWindows::OpenMainFrame()
 {
     if (m_frame)
         return false;
-    auto frame = std::make_unique<CMainFrame>();
+    auto frame = std::make_unique<CMainFrame>(m_controller);
     if (!frame->Create()) {
         Platform::messageBox(QStringLiteral("The main window could not be created."));
         End();

@@ -6,16 +6,18 @@
 
 class CLoginWnd;
 class CMainFrame;
+class DownloadController;
 
 // The application's windows and who ends the program: the login until an operator
 // has logged in, then the main frame. The login hands over by its signal and
 // stays, hidden, until these windows go; the frame deletes itself when it closes.
-// Ended is emitted once, when the login is cancelled or the frame has gone.
+// Ended is emitted once, when the login is cancelled or the frame has gone. The
+// frame is lent the controller, which must outlive these windows.
 class StationWindows : public QObject {
     Q_OBJECT
 
 public:
-    StationWindows();
+    explicit StationWindows(DownloadController& controller);
     ~StationWindows() override;
 
     // Makes the login; false when it cannot be (the operator has been told).
@@ -33,6 +35,7 @@ signals:
 private:
     void End();
 
+    DownloadController& m_controller;
     std::unique_ptr<CLoginWnd> m_login;
     QPointer<CMainFrame> m_frame;
     bool m_ended = false;

@@ -37,6 +37,8 @@ bool StorePackage(const QString& package, QString& error)
 CZARVUIApp::CZARVUIApp(const QString& commandLine, Screen screen)
     : m_commandLine(commandLine)
     , m_screen(screen)
+    , m_station(m_core.controller())
+    , m_windows(m_core.controller())
 {
 }
 

@@ -2,6 +2,7 @@
 #include "app/StationServices.h"
 #include "app/StationWindows.h"
 #include "app/WindowServices.h"
+#include "download/DownloadCore.h"
 #include "platform/ScopedOverride.h"
 #include "platform/SingleInstanceLock.h"
 
@@ -9,8 +10,9 @@
 
 #include <optional>
 
-// The application: the services the windows lend the core, the single-instance
-// guard, command-line mode, and the windows, whose end ends the process.
+// The application: the services the windows lend the core, the download core the
+// windows share, the single-instance guard, command-line mode, and the windows,
+// whose end ends the process.
 class CZARVUIApp {
 public:
     static inline const QString kInstanceMarker = QStringLiteral("TOVA_Download_Platform.exe");
@@ -45,6 +47,7 @@ private:
     QString m_commandLine;
     Screen m_screen;
     WindowServices m_services;
+    DownloadCore m_core;
     StationServices m_station;
     std::optional<SingleInstanceLock> m_instanceLock;
     std::optional<ScopedOverride<bool>> m_commandLineMode;

@@ -7,14 +7,12 @@
 // (goal: under 64 MB) and whether every report other than progress arrived, in
 // order. A queued message costs about the bytes its text does not share with the
 // text before it, so the last mix is the one that tells what a text costs.
-#include "download/DownloadController.h"
-#include "download/EngineBinding.h"
+#include "download/DownloadCore.h"
 #include "download/EngineCallbacks.h"
 #include "download/EngineEventHandler.h"
 #include "download/EngineReportQueue.h"
 #include "download/EngineText.h"
 #include "platform/ProgramDirectory.h"
-#include "platform/ScopedOverride.h"
 #include "tests/support/RecordingWindows.h"
 
 #include <QCoreApplication>
@@ -236,13 +234,13 @@ void resetPeakMemory()
         clearRefs.write("5");
 }
 
-void floodWhileBlocked(const char* name, void (*report)(int), int reports, int numbered)
+void floodWhileBlocked(DownloadCore& core, const char* name, void (*report)(int), int reports, int numbered)
 {
     malloc_trim(0);
-    EngineEventHandler dispatch(DownloadController::Instance());
+    EngineEventHandler dispatch(core.controller());
     ArrivalOrder order(dispatch);
     EngineReportQueue queue(order);
-    EngineBinding::instance().setReceiver(&queue);
+    core.engine().setReceiver(&queue);
     const long idle = statusKilobytes("VmRSS:");
     resetPeakMemory();
 
@@ -259,6 +257,7 @@ void floodWhileBlocked(const char* name, void (*report)(int), int reports, int n
         QCoreApplication::processEvents();
     engine.join();
     handleAll(queue);
+    core.engine().clearReceiver(&queue);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const long peak = statusKilobytes("VmHWM:");
 
@@ -280,19 +279,22 @@ int main(int argc, char** argv)
     Platform::setProgramDirectory(programDir.path());
     // Windows that only count what reaches them, so the figures are the dispatch's
     // own; a finished cell's Stop is counted, not run.
-    RecordingWindows windows(RecordingWindows::Mode::CountOnly);
-    windows.stopRunsController = false;
-    ScopedOverride frame(DownloadController::mainFrameSlot(), &windows);
-    DownloadController::Instance().BindWindows();
-    EngineEventHandler dispatch(DownloadController::Instance());
+    RecordingWindows windows(nullptr, RecordingWindows::Mode::CountOnly);
+    DownloadCore core;
+    // No engine is bound here: the reports come straight from the callbacks.
+    RouteEngineReportsTo(&core.engine());
+    core.controller().AttachMainFrame(&windows);
+    core.controller().BindWindows();
+    EngineEventHandler dispatch(core.controller());
     auto queue = std::make_unique<EngineReportQueue>(dispatch);
-    EngineBinding::instance().setReceiver(queue.get());
+    core.engine().setReceiver(queue.get());
 
     QElapsedTimer total;
     total.start();
     std::vector<double> costs;
     for (int first = 0; first < reports; first += kBatch)
         costs.push_back(nanosecondsPerReport(*queue, first));
+    core.engine().clearReceiver(queue.get());
     queue.reset();
     const double seconds = double(total.nsecsElapsed()) / 1e9;
     const auto compared = std::ptrdiff_t(kBatchesCompared);
@@ -306,11 +308,9 @@ int main(int argc, char** argv)
     std::printf("window calls made:             %lld\n", windows.callCount);
 
     const int numberedInRealisticMix = reports / 100 * 14;
-    floodWhileBlocked("realistic mix (86 % progress)", realisticMix, reports, numberedInRealisticMix);
-    floodWhileBlocked("progress only", progressOnly, reports, 0);
-    floodWhileBlocked("90 % messages, 10 % progress", messagesAndProgress, reports, reports / 10 * 9);
-    floodWhileBlocked("90 % messages sharing little", messagesSharingLittleAndProgress, reports, reports / 10 * 9);
-
-    DownloadController::ReleaseEngine();
+    floodWhileBlocked(core, "realistic mix (86 % progress)", realisticMix, reports, numberedInRealisticMix);
+    floodWhileBlocked(core, "progress only", progressOnly, reports, 0);
+    floodWhileBlocked(core, "90 % messages, 10 % progress", messagesAndProgress, reports, reports / 10 * 9);
+    floodWhileBlocked(core, "90 % messages sharing little", messagesSharingLittleAndProgress, reports, reports / 10 * 9);
     return 0;
 }

@@ -2,8 +2,7 @@
 // LogMessage, with the prompt window on screen, and prints the cost per row over
 // the first and the last 100,000 rows and the memory each row takes: a long shift
 // of messages must cost the same per row at its end and stay small.
-#include "download/DownloadController.h"
-#include "platform/ScopedOverride.h"
+#include "download/DownloadCore.h"
 #include "tests/support/PaneFrame.h"
 #include "views/GeneralMessageModel.h"
 #include "views/ZARVPromptWnd.h"
@@ -75,8 +74,9 @@ int main(int argc, char** argv)
     prompt.show();
     // The prompt window and nothing else.
     PaneFrame frame({.promptList = &prompt});
-    ScopedOverride registration(DownloadController::mainFrameSlot(), &frame);
-    DownloadController& controller = DownloadController::Instance();
+    DownloadCore core;
+    DownloadController& controller = core.controller();
+    controller.AttachMainFrame(&frame);
     QCoreApplication::processEvents();
 
     const qint64 before = residentBytes();
@@ -94,7 +94,5 @@ int main(int argc, char** argv)
     std::printf("cost per row, last 100k:     %.0f ns (%.2f x the start; goal at most 1.2)\n", last, last / first);
     std::printf("memory per row:              %.0f bytes (goal under 300)\n", double(after - before) / kRows);
     std::fflush(stdout);
-
-    DownloadController::ReleaseEngine();
     return 0;
 }

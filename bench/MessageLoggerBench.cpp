@@ -5,9 +5,8 @@
 //   2. a hundred thousand shown lines on one cell's page, into the model;
 //   3. the same through the controller's CellMessage to the message logger page
 //      on show, with the event loop run after every block as the program runs it.
-#include "download/DownloadController.h"
+#include "download/DownloadCore.h"
 #include "platform/ProgramDirectory.h"
-#include "platform/ScopedOverride.h"
 #include "records/MessageLoggerModel.h"
 #include "tests/support/PaneFrame.h"
 #include "views/records/MessageLoggerDlg.h"
@@ -116,8 +115,9 @@ void shownLinesThroughTheControllerToThePageOnShow()
     PaneFrame frame({.cellPages = &logger.Model()});
     RunFigures figures;
     {
-        ScopedOverride registration(DownloadController::mainFrameSlot(), &frame);
-        DownloadController& controller = DownloadController::Instance();
+        DownloadCore core;
+        DownloadController& controller = core.controller();
+        controller.AttachMainFrame(&frame);
         figures = run(
             [&](int i) { controller.CellMessage(3, kShown, LineColour(i % 4)); }, kOnePageLines,
             [] { QCoreApplication::processEvents(); });

@@ -15,68 +15,58 @@
 #include "download/relays/ISettingsView.h"
 #include "platform/NamedLockGuard.h"
 
-namespace {
-
-std::unique_ptr<DownloadController> controller;
-
-} // namespace
-
-DownloadController& DownloadController::Instance()
+DownloadController::DownloadController(EngineBinding& engine)
+    : m_engine(engine)
+    , m_handler(*this)
+    , m_userInterface(m_handler, m_handler.reports())
+    , m_workers(m_engine, m_session, m_cells, *this, m_userInterface)
 {
-    if (!controller)
-        controller.reset(new DownloadController);
-    return *controller;
 }
 
-DownloadController* DownloadController::Existing()
+// No report may reach the queue once it is gone.
+DownloadController::~DownloadController()
 {
-    return controller.get();
+    m_engine.clearReceiver(&m_handler.reports());
 }
 
+// The windows are let go too: a thread the engine leaves behind may go on
+// reporting, and its reports must reach no window.
 void DownloadController::ReleaseEngine()
 {
-    if (!controller)
+    m_workers.StopNowIfWaiting();
+    m_engine.ReleaseEngine();
+    AttachMainFrame(nullptr);
+}
+
+void DownloadController::AttachMainFrame(IMainFrame* frame)
+{
+    if (frame == m_mainFrame)
         return;
-    // A Stop still waiting for its second reaches the engine before the release.
-    controller->m_workers.StopNowIfWaiting();
-    EngineBinding::instance().ReleaseEngine();
-    controller.reset();
+    m_mainFrame = frame;
+    ForgetWindows();
 }
 
-Slot<IMainFrame*>& DownloadController::mainFrameSlot()
+void DownloadController::DetachMainFrame(const IMainFrame* frame)
 {
-    static Slot<IMainFrame*> frame(nullptr, [] {
-        if (controller)
-            controller->ForgetWindows();
-    });
-    return frame;
+    if (frame == m_mainFrame)
+        AttachMainFrame(nullptr);
 }
-
-DownloadController::DownloadController()
-    : m_handler(*this)
-    , m_userInterface(m_handler, m_handler.reports())
-    , m_workers(m_session, m_cells, *this, m_userInterface)
-{
-}
-
-DownloadController::~DownloadController() = default;
 
 // The engine's reports go to their receiver only while the windows are bound:
 // without them they would show nowhere.
 bool DownloadController::BindWindows()
 {
-    IMainFrame* mainFrame = mainFrameSlot().get();
-    if (!mainFrame)
+    if (!m_mainFrame)
         return false;
-    m_panes = mainFrame->panes();
-    EngineBinding::instance().setReceiver(&m_handler.reports());
+    m_panes = m_mainFrame->panes();
+    m_engine.setReceiver(&m_handler.reports());
     return true;
 }
 
 void DownloadController::ForgetWindows()
 {
     m_panes = WindowPanes();
-    EngineBinding::instance().clearReceiver(&m_handler.reports());
+    m_engine.clearReceiver(&m_handler.reports());
 }
 
 template <typename Pane>
@@ -110,7 +100,7 @@ int DownloadController::StartSession(int mode, const UserConfiguration& configur
     m_session.setVerified(false);
     BindWindows();
 
-    EngineBinding& engine = EngineBinding::instance();
+    EngineBinding& engine = m_engine;
     if (!engine.BindEngine({packagePath(), imagePath(), role(), options()})) {
         LogMessage(engine.lastError(), MessageError);
         ConfigMessage(engine.lastError(), MessageError);
@@ -344,8 +334,13 @@ bool DownloadController::TakeCellResult(int cell)
 
 bool DownloadController::isSettled() const
 {
-    return !m_workers.stopPending() && !m_cells.anyRunning() && !EngineBinding::instance().inDownloadMode() &&
+    return !m_workers.stopPending() && !m_cells.anyRunning() && !m_engine.inDownloadMode() &&
            m_handler.reports().queuedReports() == 0;
+}
+
+bool DownloadController::isEngineLoaded() const
+{
+    return m_engine.isLoaded();
 }
 
 void DownloadController::CutOffRunningCells()

@@ -11,36 +11,36 @@
 #include "download/UserInterfaceThread.h"
 #include "download/relays/WindowPanes.h"
 #include "platform/NamedLock.h"
-#include "platform/Slot.h"
 
 #include <QString>
 
-#include <memory>
-
+class EngineBinding;
 class IConfigDialog;
 class IMainFrame;
 class UserConfiguration;
 
 // The one owner of the download state and the only way the logic reaches the
-// windows. It keeps the operations the windows, the event dispatch and the tests
+// windows. The application makes one over its engine binding and hands it to the
+// windows that need it. It keeps the operations the windows, the event dispatch and the tests
 // call, and hands each to the part that owns the duty: the session's settings
 // (DownloadSession), its workers and Stop (SessionWorkers) and the eight cells
 // (CellStates). What is left here are the decisions that join those parts and
 // the relays, each calling its window's interface (download/relays/) directly.
 class DownloadController {
 public:
-    // The process's controller, created on first use (on the user-interface thread).
-    static DownloadController& Instance();
-    // The controller if it exists, else nullptr.
-    static DownloadController* Existing();
-    // Window close: releases and unloads the engine, then destroys the controller.
-    static void ReleaseEngine();
-    // Where the main frame registers itself (a ScopedOverride for its life); the
-    // windows bound through an earlier frame are forgotten when it changes.
-    static Slot<IMainFrame*>& mainFrameSlot();
-
+    // Made and used on the user-interface thread; the engine must outlive it.
+    explicit DownloadController(EngineBinding& engine);
+    ~DownloadController();
     DownloadController(const DownloadController&) = delete;
     DownloadController& operator=(const DownloadController&) = delete;
+
+    // Window close: a Stop still waiting for its second reaches the engine, then
+    // the engine is released and unloaded and the main frame let go.
+    void ReleaseEngine();
+    // The main frame whose panes the relays reach; the windows bound through an
+    // earlier frame are forgotten. A frame detaches itself before it goes.
+    void AttachMainFrame(IMainFrame* frame);
+    void DetachMainFrame(const IMainFrame* frame);
 
     // Session. mode 0 verifies only; 1 downloads as soon as the package is verified.
     // The paths come from UserConfig.xml, read for the start, or from a
@@ -96,6 +96,7 @@ public:
     // has left download mode with everything it said shown: every phone a Stop cut
     // off has been reported, and the engine's last words too.
     bool isSettled() const;
+    bool isEngineLoaded() const;
     // Phones still running when the program must end are failed as if the engine
     // had reported them, so each gets its failure line, screen dump and record.
     void CutOffRunningCells();
@@ -113,16 +114,14 @@ public:
     CellLinkState cellLinkState(int cell) const { return m_cells.linkState(cell); }
 
 private:
-    DownloadController();
-    ~DownloadController();
-    friend struct std::default_delete<DownloadController>;
-
     template <typename Pane>
     Pane* bound(Pane* WindowPanes::*pane);
     void ForgetWindows();
     void ShowCellStatus(int cell, CellStatus status);
     void SetCommonRow(int row, const QString& text);
 
+    EngineBinding& m_engine;
+    IMainFrame* m_mainFrame = nullptr;
     EngineEventHandler m_handler; // also the context of the user-interface thread's timers
     UserInterfaceThread m_userInterface;
     DownloadSession m_session;

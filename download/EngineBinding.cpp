@@ -31,18 +31,9 @@ void CopyOptions(const DownloadOptions& options, EngineParams& params)
 
 } // namespace
 
-EngineBinding& EngineBinding::instance()
+EngineBinding::~EngineBinding()
 {
-    if (EngineBinding* binding = slot().get())
-        return *binding;
-    static EngineBinding processBinding;
-    return processBinding;
-}
-
-Slot<EngineBinding*>& EngineBinding::slot()
-{
-    static Slot<EngineBinding*> binding{nullptr};
-    return binding;
+    StopRoutingEngineReportsTo(this);
 }
 
 Slot<int>& EngineBinding::releaseWaitLimit()
@@ -63,6 +54,7 @@ bool EngineBinding::BindEngine(const Session& session)
         m_releasing = false;
     }
     fillParams(session);
+    RouteEngineReportsTo(this);
     return true;
 }
 

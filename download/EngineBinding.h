@@ -16,9 +16,10 @@
 
 class EngineReportQueue;
 
-// The process's one binding to the engine library: the loaded library and its six
-// exports, the parameter block handed to the engine, the receiver of the engine's
-// records, and the worker threads that are inside (or about to enter) the engine.
+// The binding to the engine library: the loaded library and its six exports, the
+// parameter block handed to the engine, the receiver of the engine's records, and
+// the worker threads that are inside (or about to enter) the engine. The
+// application makes one; the engine's callbacks reach the one that bound it last.
 class EngineBinding {
 public:
     static constexpr const char* kLibraryFileName = "libMarlow.so";
@@ -32,16 +33,15 @@ public:
         DownloadOptions options;
     };
 
-    // The binding in use: the one in slot() (not owned), else the process's own.
-    // A test puts a binding of its own there for its span with a ScopedOverride;
-    // it must be released before it goes.
-    static EngineBinding& instance();
-    static Slot<EngineBinding*>& slot();
-
     EngineBinding() = default;
+    // Release the engine first: the callbacks then forget this binding.
+    ~EngineBinding();
+    EngineBinding(const EngineBinding&) = delete;
+    EngineBinding& operator=(const EngineBinding&) = delete;
 
     // Loads the library from the program directory if it is not loaded yet, then
-    // refills the parameter block from the session. On failure the operator is
+    // refills the parameter block from the session; the engine's callbacks reach
+    // this binding from then on. On failure the operator is
     // shown the fatal message, lastError() tells why and nothing else changes.
     bool BindEngine(const Session& session);
     // Gives the engine its release call, waits a bounded time for the workers to

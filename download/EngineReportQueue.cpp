@@ -1,6 +1,5 @@
 #include "download/EngineReportQueue.h"
 
-#include "download/EngineBinding.h"
 #include "download/EngineText.h"
 #include "download/IEngineReportHandler.h"
 #include "download/ProgressShare.h"
@@ -81,10 +80,7 @@ EngineReportQueue::EngineReportQueue(IEngineReportHandler& handler, int batchRep
 {
 }
 
-EngineReportQueue::~EngineReportQueue()
-{
-    EngineBinding::instance().clearReceiver(this);
-}
+EngineReportQueue::~EngineReportQueue() = default;
 
 void EngineReportQueue::appendMessage(const EngineMessageRecord& record)
 {

@@ -37,7 +37,7 @@ public:
     static constexpr std::size_t kChunkBytes = 64 * 1024;
 
     explicit EngineReportQueue(IEngineReportHandler& handler, int batchReports = kBatchReports);
-    // Unbinds the queue from the engine first, so no report reaches it once gone.
+    // Whoever bound the queue to the engine unbinds it before it goes.
     ~EngineReportQueue() override;
 
     // Called on any thread.

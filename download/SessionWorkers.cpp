@@ -17,9 +17,10 @@ constexpr int kEnterAndLeaveDelayMilliseconds = 1000;
 
 } // namespace
 
-SessionWorkers::SessionWorkers(const DownloadSession& session, CellStates& cells, DownloadController& controller,
-                               UserInterfaceThread& userInterface)
-    : m_session(session)
+SessionWorkers::SessionWorkers(EngineBinding& engine, const DownloadSession& session, CellStates& cells,
+                               DownloadController& controller, UserInterfaceThread& userInterface)
+    : m_engine(engine)
+    , m_session(session)
     , m_cells(cells)
     , m_controller(controller)
     , m_userInterface(userInterface)
@@ -34,8 +35,7 @@ void SessionWorkers::sessionStarted()
 
 bool SessionWorkers::StartVerificationWorker()
 {
-    const bool started = EngineBinding::instance().startWorker([] {
-        EngineBinding& engine = EngineBinding::instance();
+    const bool started = m_engine.startWorker([&engine = m_engine] {
         if (engine.enterUnlessReleasing(nullptr))
             engine.VerifyDataofVKB();
     });
@@ -53,7 +53,7 @@ void SessionWorkers::StartDownloadWorker()
         return;
     }
     m_leaving = Leaving::NotAsked;
-    const auto start = EngineBinding::instance().startDownloadWorker([this] {
+    const auto start = m_engine.startDownloadWorker([this] {
         Clock::instance().sleep(kEnterAndLeaveDelayMilliseconds);
         EnterDownloadMode();
     });
@@ -63,7 +63,7 @@ void SessionWorkers::StartDownloadWorker()
 
 void SessionWorkers::ReportWorkerNotStarted()
 {
-    m_controller.LogMessage(EngineBinding::instance().lastError(), MessageError);
+    m_controller.LogMessage(m_engine.lastError(), MessageError);
     m_controller.SetCommandsEnabled(true);
 }
 
@@ -71,7 +71,7 @@ void SessionWorkers::ReportWorkerNotStarted()
 // the controller: the controller may be gone by the time the engine returns.
 void SessionWorkers::EnterDownloadMode()
 {
-    EngineBinding& engine = EngineBinding::instance();
+    EngineBinding& engine = m_engine;
     const bool commandLine = IsCommandLineMode();
     const bool admitted = engine.enterDownloadMode([this, commandLine] {
         if (!m_session.isVerified() && !commandLine)
@@ -97,9 +97,9 @@ void SessionWorkers::LeaveDownloadMode()
 {
     // A worker still in its wait must not enter download mode after this Stop,
     // nor may a Start pressed during Stop's own wait.
-    EngineBinding::instance().closeDownloadEntry();
+    m_engine.closeDownloadEntry();
     m_startAfterStop = false;
-    if (!EngineBinding::instance().isLoaded() || m_leaving != Leaving::NotAsked)
+    if (!m_engine.isLoaded() || m_leaving != Leaving::NotAsked)
         return;
     m_leaving = Leaving::Waiting;
     m_controller.LogMessage(QStringLiteral("Exit download mode..."), MessageInformation);
@@ -125,5 +125,5 @@ void SessionWorkers::StopNowIfWaiting()
 void SessionWorkers::StopEngineNow()
 {
     m_leaving = Leaving::Done;
-    EngineBinding::instance().DownloadStop();
+    m_engine.DownloadStop();
 }

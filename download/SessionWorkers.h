@@ -3,6 +3,7 @@
 class CellStates;
 class DownloadController;
 class DownloadSession;
+class EngineBinding;
 class UserInterfaceThread;
 
 // The session's two workers and the way out of download mode. The verification
@@ -13,8 +14,8 @@ class UserInterfaceThread;
 // second is handed over to start once the engine was stopped.
 class SessionWorkers {
 public:
-    SessionWorkers(const DownloadSession& session, CellStates& cells, DownloadController& controller,
-                   UserInterfaceThread& userInterface);
+    SessionWorkers(EngineBinding& engine, const DownloadSession& session, CellStates& cells,
+                   DownloadController& controller, UserInterfaceThread& userInterface);
 
     // A new session forgets a Stop that has reached the engine, not one still waiting.
     void sessionStarted();
@@ -35,6 +36,7 @@ private:
     void FinishStop();
     void StopEngineNow();
 
+    EngineBinding& m_engine;
     const DownloadSession& m_session;
     CellStates& m_cells;
     DownloadController& m_controller;

@@ -1,6 +1,5 @@
 #include "views/DownloadCellsWnd.h"
 
-#include "download/DownloadController.h"
 #include "widgets/ControlName.h"
 #include "widgets/CustomToolBar.h"
 
@@ -97,11 +96,11 @@ void CDownloadCellsWnd::ShowCellStatus(int cell, CellStatus status)
         break;
     case CellPassed:
         m_toolbar->SetButtonImage(button, kPassedImage);
-        DownloadController::Instance().LogMessage(prefix + QStringLiteral("download all files successful!"), MessageSuccess);
+        emit CellEndShown(prefix + QStringLiteral("download all files successful!"), MessageSuccess);
         break;
     case CellFailed:
         m_toolbar->SetButtonImage(button, kFailedImage);
-        DownloadController::Instance().LogMessage(prefix + QStringLiteral("download files failed!"), MessageError);
+        emit CellEndShown(prefix + QStringLiteral("download files failed!"), MessageError);
         break;
     default:
         break;
@@ -112,5 +111,5 @@ void CDownloadCellsWnd::OnCommand(int commandId)
 {
     const int cell = commandId - kFirstCellCommand;
     if (IsCell(cell))
-        DownloadController::Instance().ShowCellPage(cell);
+        emit CellPageAsked(cell);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/CellCount.h"
+#include "common/MessageLevel.h"
 #include "download/relays/ICellGrid.h"
 #include "widgets/CustomFont.h"
 
@@ -10,7 +11,8 @@ class QFrame;
 
 // The strip of eight cell buttons, "Cell 0" to "Cell 7": each shows by its
 // picture whether its cell has no device, a device or a download running, has
-// passed or has failed; pressing one brings that cell's page to the front.
+// passed or has failed, and a passed or failed cell's line goes to the general
+// list; pressing one asks for that cell's page to come to the front.
 // Every button stays whole in sight: 96 x 72 in one row where that fits, else
 // narrower, and where even that does not fit, two rows of four.
 class CDownloadCellsWnd : public QWidget, public ICellGrid {
@@ -36,13 +38,18 @@ public:
     ~CDownloadCellsWnd() override;
 
     void ShowCellStatus(int cell, CellStatus status) override;
-    // Commands 9010 to 9017: the cell's page comes to the front.
+    // Commands 9010 to 9017: asks for the cell's page.
     void OnCommand(int commandId);
 
     CCustomToolBar* ToolBar() const { return m_toolbar; }
     // The height the strip asks for at a width: one row, or two when one does not fit.
     int HeightForWidth(int width) const;
     int RowCount() const { return m_rows; }
+
+signals:
+    void CellPageAsked(int cell);
+    // The line for the general list that says how a cell ended.
+    void CellEndShown(const QString& line, MessageLevel level);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

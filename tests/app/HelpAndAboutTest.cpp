@@ -2,7 +2,7 @@
 #include "app/HelpWnd.h"
 #include "app/MainFrame.h"
 #include "app/WindowServices.h"
-#include "download/DownloadController.h"
+#include "download/DownloadCore.h"
 #include "platform/ProgramDirectory.h"
 #include "tests/app/AppImages.h"
 
@@ -32,6 +32,7 @@ private slots:
 
 private:
     QTemporaryDir m_folder;
+    DownloadCore m_core;
 };
 
 void HelpAndAboutTest::initTestCase()
@@ -45,13 +46,13 @@ void HelpAndAboutTest::initTestCase()
 void HelpAndAboutTest::cleanupTestCase()
 {
     Platform::setProgramDirectory(QString());
-    DownloadController::ReleaseEngine();
+    m_core.controller().ReleaseEngine();
 }
 
 void HelpAndAboutTest::helpTwiceOpensOneWindow()
 {
     WindowServices services;
-    CMainFrame frame;
+    CMainFrame frame(m_core.controller());
     QVERIFY(frame.Create());
     frame.show();
 

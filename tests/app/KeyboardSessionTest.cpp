@@ -7,8 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/WindowServices.h"
 #include "common/ProcessGlobals.h"
-#include "download/DownloadController.h"
-#include "download/EngineBinding.h"
+#include "download/DownloadCore.h"
 #include "platform/ScopedOverride.h"
 #include "tests/app/StationOperator.h"
 #include "tests/download/SessionFolder.h"
@@ -94,6 +93,7 @@ private:
     std::unique_ptr<SessionFolder> m_folder;
     std::unique_ptr<WindowServices> m_services;
     std::unique_ptr<MessageBoxRecorder> m_boxes;
+    std::optional<DownloadCore> m_core;
     std::unique_ptr<StationOperator> m_operator;
     QString m_package;
     std::optional<ScopedOverride<int32_t>> m_role;
@@ -102,6 +102,7 @@ private:
 
 void KeyboardSessionTest::init()
 {
+    m_core.emplace();
     m_role.emplace(g_nUserRole, 0);
     m_language.emplace(g_nLanguage, 1);
     m_folder = std::make_unique<SessionFolder>();
@@ -120,8 +121,9 @@ void KeyboardSessionTest::cleanup()
 {
     engine().letGo();
     m_operator.reset();
-    DownloadController::ReleaseEngine();
-    QVERIFY(!EngineBinding::instance().isLoaded());
+    m_core->controller().ReleaseEngine();
+    QVERIFY(!m_core->engine().isLoaded());
+    m_core.reset();
     m_boxes.reset();
     m_services.reset();
     m_folder.reset();
@@ -132,7 +134,7 @@ void KeyboardSessionTest::cleanup()
 // The password, and for Chinese first the language button, by keys alone.
 CMainFrame& KeyboardSessionTest::logIn(bool chinese)
 {
-    m_operator = std::make_unique<StationOperator>();
+    m_operator = std::make_unique<StationOperator>(m_core->controller());
     CLoginWnd* login = &m_operator->showLogin();
     login->activateWindow();
     if (chinese) {
@@ -211,7 +213,7 @@ void KeyboardSessionTest::keyboardOnlySessionFromLoginToStop()
     Strike(Qt::Key_Comma, Qt::ControlModifier);
     QVERIFY(configured);
     QTRY_VERIFY(!QApplication::activeModalWidget());
-    QVERIFY(DownloadController::Instance().isVerified());
+    QVERIFY(m_core->controller().isVerified());
     QApplication::setActiveWindow(&frame);
 
     Strike(Qt::Key_F5);

@@ -2,7 +2,7 @@
 #include "app/MainFrame.h"
 #include "app/StationWindows.h"
 #include "common/ProcessGlobals.h"
-#include "download/DownloadController.h"
+#include "download/DownloadCore.h"
 #include "platform/ScopedOverride.h"
 #include "tests/app/AppImages.h"
 #include "tests/download/SessionFolder.h"
@@ -69,6 +69,7 @@ private:
     void click(int id) const { QTest::mouseClick(login()->findChild<QPushButton*>(QStringLiteral("id%1").arg(id)), Qt::LeftButton); }
 
     std::unique_ptr<SessionFolder> m_folder;
+    std::optional<DownloadCore> m_core;
     std::unique_ptr<StationWindows> m_windows;
     std::unique_ptr<QSignalSpy> m_ended;
     MessageBoxRecorder m_messageBoxes;
@@ -82,6 +83,7 @@ void LoginWndTest::init()
     m_role.emplace(g_nUserRole, 4);
     m_language.emplace(g_nLanguage, 1);
     m_folder = std::make_unique<SessionFolder>();
+    m_core.emplace();
     QVERIFY(m_folder->copyResourceLibrary());
     writeConfig(QStringLiteral("<LANG>1</LANG>"));
     m_messageBoxes.clear();
@@ -91,7 +93,7 @@ void LoginWndTest::cleanup()
 {
     m_ended.reset();
     m_windows.reset();
-    DownloadController::ReleaseEngine();
+    m_core.reset();
     m_role.reset();
     m_language.reset();
     m_folder.reset();
@@ -110,7 +112,7 @@ void LoginWndTest::writeConfig(const QString& languageItem)
 
 CLoginWnd* LoginWndTest::createLogin()
 {
-    m_windows = std::make_unique<StationWindows>();
+    m_windows = std::make_unique<StationWindows>(m_core->controller());
     m_ended = std::make_unique<QSignalSpy>(m_windows.get(), &StationWindows::Ended);
     return m_windows->CreateLogin() ? login() : nullptr;
 }

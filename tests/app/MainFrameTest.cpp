@@ -5,8 +5,7 @@
 #include "config/OptionText.h"
 #include "config/UserConfig.h"
 #include "config/UserConfiguration.h"
-#include "download/DownloadController.h"
-#include "download/EngineBinding.h"
+#include "download/DownloadCore.h"
 #include "platform/ScopedOverride.h"
 #include "tests/app/AppImages.h"
 #include "tests/download/EveryOption.h"
@@ -89,6 +88,7 @@ private:
     TestEngineProbe engine() const { return TestEngineProbe(m_folder->enginePath()); }
 
     std::unique_ptr<SessionFolder> m_folder;
+    std::optional<DownloadCore> m_core;
     QPointer<CMainFrame> m_frame;
     QString m_package;
     MessageBoxRecorder m_messageBoxes;
@@ -99,6 +99,7 @@ private:
 
 void MainFrameTest::init()
 {
+    m_core.emplace();
     m_folder = std::make_unique<SessionFolder>();
     m_package = m_folder->writePackage(QStringLiteral("M18.vkb"), "M18");
     QVERIFY(m_folder->copyResourceLibrary());
@@ -111,17 +112,18 @@ void MainFrameTest::cleanup()
 {
     engine().letGo();
     delete m_frame;
-    DownloadController::ReleaseEngine();
-    QVERIFY(!EngineBinding::instance().isLoaded());
+    m_core->controller().ReleaseEngine();
+    QVERIFY(!m_core->engine().isLoaded());
     m_commandLine.reset();
     m_role.reset();
     m_language.reset();
+    m_core.reset();
     m_folder.reset();
 }
 
 CMainFrame& MainFrameTest::openFrame()
 {
-    m_frame = new CMainFrame;
+    m_frame = new CMainFrame(m_core->controller());
     if (!m_frame->Create())
         qFatal("the main frame could not be created");
     m_frame->show();
@@ -295,8 +297,8 @@ void MainFrameTest::closeIsRefusedInDownloadModeAndReleasesTheEngineOtherwise()
     QVERIFY(m_frame->isVisible());
     m_frame->OnCommand(CMainFrame::ID_APP_EXIT);
     QCOMPARE(engine().calls().last(), QStringLiteral("ReleaseDownloadObj"));
-    QVERIFY(!EngineBinding::instance().isLoaded());
-    QVERIFY(!DownloadController::Existing());
+    QVERIFY(!m_core->engine().isLoaded());
+    QVERIFY(!m_core->controller().BindWindows());
     QTRY_VERIFY(m_frame.isNull());
 }
 
@@ -397,8 +399,8 @@ void MainFrameTest::loadOptionsAppliesTheRoleRules()
 void MainFrameTest::lastUsedListPutsTheNewestFirst()
 {
     openFrame();
-    DownloadController::Instance().AddRecentPackage(QStringLiteral("/fw/gps.img"), 1);
-    DownloadController::Instance().AddRecentPackage(QStringLiteral("/fw/M18.vkb"), 0);
+    m_core->controller().AddRecentPackage(QStringLiteral("/fw/gps.img"), 1);
+    m_core->controller().AddRecentPackage(QStringLiteral("/fw/M18.vkb"), 0);
     CCustomComboBox* list = m_frame->RecentList();
     QCOMPARE(list->count(), 2);
     QCOMPARE(list->currentIndex(), 0);
@@ -461,7 +463,7 @@ void MainFrameTest::commandLineModeDownloadsMinimisedAndClosesAfterStop()
     QTRY_VERIFY_WITH_TIMEOUT(m_frame.isNull(), 5000);
     QCOMPARE(CommandLineRun::ProcessExitStatus(), int(CommandLineRun::Failed));
     QCOMPARE(engine().calls().last(), QStringLiteral("ReleaseDownloadObj"));
-    QVERIFY(!EngineBinding::instance().isLoaded());
+    QVERIFY(!m_core->engine().isLoaded());
 }
 
 void MainFrameTest::commandLineModeWithoutProfileEndsAtOnce()

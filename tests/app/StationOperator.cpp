@@ -12,12 +12,16 @@
 #include <QTest>
 #include <QTimer>
 
-StationOperator::StationOperator() = default;
+StationOperator::StationOperator(DownloadController& controller)
+    : m_controller(controller)
+{
+}
+
 StationOperator::~StationOperator() = default;
 
 CLoginWnd& StationOperator::showLogin()
 {
-    m_windows = std::make_unique<StationWindows>();
+    m_windows = std::make_unique<StationWindows>(m_controller);
     if (!m_windows->CreateLogin())
         qFatal("the login could not be created");
     m_windows->ShowLogin();

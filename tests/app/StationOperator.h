@@ -7,13 +7,15 @@
 class CConfigDlg;
 class CLoginWnd;
 class CMainFrame;
+class DownloadController;
 class StationWindows;
 
-// The operator at the real login and configuration dialog. The windows it opened
-// go with it; the engine is the test's to release.
+// The operator at the real login and configuration dialog, with the windows lent
+// the test's controller. The windows it opened go with it; the engine is the
+// test's to release.
 class StationOperator {
 public:
-    StationOperator();
+    explicit StationOperator(DownloadController& controller);
     ~StationOperator();
     StationOperator(const StationOperator&) = delete;
     StationOperator& operator=(const StationOperator&) = delete;
@@ -34,5 +36,6 @@ public:
     static QStringList logTexts(CConfigDlg& dialog);
 
 private:
+    DownloadController& m_controller;
     std::unique_ptr<StationWindows> m_windows;
 };

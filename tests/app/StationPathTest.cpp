@@ -1,6 +1,6 @@
 #include "app/MainFrame.h"
 #include "common/ProcessGlobals.h"
-#include "download/DownloadController.h"
+#include "download/DownloadCore.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/ScopedOverride.h"
 #include "tests/app/AppImages.h"
@@ -71,6 +71,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_program;
     std::unique_ptr<QTemporaryDir> m_station;
     std::unique_ptr<QTemporaryDir> m_drive;
+    std::optional<DownloadCore> m_core;
     std::optional<StationOperator> m_operator;
     MessageBoxRecorder m_messageBoxes;
     QStringList m_seenInDialog;
@@ -108,13 +109,14 @@ void StationPathTest::init()
     qputenv("ZARV_DRIVE_D", m_drive->path().toLocal8Bit());
     m_messageBoxes.clear();
     m_seenInDialog.clear();
-    m_operator.emplace();
+    m_core.emplace();
+    m_operator.emplace(m_core->controller());
 }
 
 void StationPathTest::cleanup()
 {
     m_operator.reset();
-    DownloadController::ReleaseEngine();
+    m_core.reset();
     Platform::setProgramDirectory(QString());
     qunsetenv("MARLOW_BAY");
     qunsetenv("ZARV_DRIVE_E");
@@ -134,15 +136,15 @@ void StationPathTest::configOpensTheDialogAndTheRelaysReachItOnlyWhileItIsOpen()
         opened = true;
         QVERIFY(dialog.isModal());
         QVERIFY(!frame.IsStarted());
-        DownloadController::Instance().ConfigMessage(QStringLiteral("reached the dialog"), MessageSuccess);
+        m_core->controller().ConfigMessage(QStringLiteral("reached the dialog"), MessageSuccess);
         QCOMPARE(StationOperator::logTexts(dialog), QStringList{"reached the dialog"});
         AppImages::save(dialog, QStringLiteral("config_over_frame"));
         dialog.findChild<QPushButton*>(QStringLiteral("id1027"))->click();
     }, kVerificationSeconds);
     QVERIFY(opened);
     QCOMPARE(m_seenInDialog, QStringList{"reached the dialog"});
-    DownloadController::Instance().ConfigMessage(QStringLiteral("nobody listens"), MessageInformation);
-    DownloadController::Instance().CloseConfig();
+    m_core->controller().ConfigMessage(QStringLiteral("nobody listens"), MessageInformation);
+    m_core->controller().CloseConfig();
 }
 
 // Each wrong choice is explained in the dialog's log, the dialog stays usable, and
@@ -188,7 +190,7 @@ void StationPathTest::filesThatAreNoPackagesLeaveTheProgramUsable()
     QVERIFY2(refusals[1].contains(QStringLiteral("is not a VKB package")), qPrintable(refusals[1]));
     QVERIFY2(refusals[2].contains(QStringLiteral("cannot be read")), qPrintable(refusals[2]));
     QVERIFY2(refusals[3].contains(QStringLiteral("truncated")), qPrintable(refusals[3]));
-    QVERIFY2(DownloadController::Instance().isVerified(), qPrintable(m_seenInDialog.join(u'\n')));
+    QVERIFY2(m_core->controller().isVerified(), qPrintable(m_seenInDialog.join(u'\n')));
     QVERIFY(frame.IsCommandEnabled(CMainFrame::ID_CONFIG) && frame.IsCommandEnabled(CMainFrame::ID_START));
 }
 
@@ -224,7 +226,7 @@ void StationPathTest::logInConfigureVerifyAndDownload()
         QVERIFY(dialog.BusyBox());
         AppImages::save(dialog, QStringLiteral("config_verifying"));
     }, kVerificationSeconds);
-    DownloadController& controller = DownloadController::Instance();
+    DownloadController& controller = m_core->controller();
     QVERIFY2(controller.isVerified(), qPrintable(m_seenInDialog.join(u'\n')));
     QCOMPARE(m_seenInDialog.last(), QStringLiteral("Verify data file Ok!"));
     QVERIFY(m_messageBoxes.texts().isEmpty());

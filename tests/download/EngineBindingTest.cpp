@@ -75,6 +75,7 @@ private slots:
     void fillsTheParameterBlock();
     void secondBindReusesTheLoadedLibrary();
     void callbacksPostOnlyToABoundReceiver();
+    void callbacksReachTheBindingThatBoundTheEngineLast();
     void releaseUnbindsOnceTheWorkersHaveLeft();
     void releaseKeepsTheBindingWhileAWorkerStaysInside();
     void aWorkerNotYetInsideStaysOutDuringRelease();
@@ -85,20 +86,17 @@ private:
     MessageBoxRecorder m_messageBoxes;
     // Each test binds the engine through a binding of its own.
     std::optional<EngineBinding> m_binding;
-    std::optional<ScopedOverride<EngineBinding*>> m_bound;
 };
 
 void EngineBindingTest::init()
 {
     m_messageBoxes.clear();
     m_binding.emplace();
-    m_bound.emplace(EngineBinding::slot(), &*m_binding);
 }
 
 void EngineBindingTest::cleanup()
 {
     m_binding->ReleaseEngine();
-    m_bound.reset();
     m_binding.reset();
 }
 
@@ -111,7 +109,7 @@ void EngineBindingTest::loadsFromTheProgramDirectoryNeverTheCurrentOne()
     QVERIFY(QDir::setCurrent(planted.path()));
     Platform::setProgramDirectory(program.path());
 
-    EngineBinding& binding = EngineBinding::instance();
+    EngineBinding& binding = *m_binding;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The engine library could not be loaded: .*libMarlow.so")));
     QVERIFY(!binding.BindEngine(session(Role::SMT)));
     QCOMPARE(m_messageBoxes.texts(), QStringList{QStringLiteral("Fatal error: load download library failed!")});
@@ -129,7 +127,7 @@ void EngineBindingTest::loadsFromTheProgramDirectoryNeverTheCurrentOne()
 void EngineBindingTest::refusesALibraryThatLacksAnExport()
 {
     SessionFolder folder(QStringLiteral(TEST_ENGINE_WITHOUT_STOP_LIBRARY));
-    EngineBinding& binding = EngineBinding::instance();
+    EngineBinding& binding = *m_binding;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("does not export DownloadStop$")));
     QVERIFY(!binding.BindEngine(session(Role::SMT)));
     QCOMPARE(m_messageBoxes.texts(), QStringList{QStringLiteral("Fatal error: load download library failed!")});
@@ -158,7 +156,7 @@ void EngineBindingTest::fillsTheParameterBlock()
     QFETCH(DownloadOptions, options);
     QFETCH(int, CKeMMC);
     SessionFolder folder;
-    EngineBinding& binding = EngineBinding::instance();
+    EngineBinding& binding = *m_binding;
     QVERIFY(binding.BindEngine({QStringLiteral("/packages/Ünïcode M18.vkb"), QString(), role, options}));
     binding.InitDownloadObj();
 
@@ -190,7 +188,7 @@ void EngineBindingTest::fillsTheParameterBlock()
 void EngineBindingTest::secondBindReusesTheLoadedLibrary()
 {
     SessionFolder folder;
-    EngineBinding& binding = EngineBinding::instance();
+    EngineBinding& binding = *m_binding;
     QVERIFY(binding.BindEngine(session(Role::SMT)));
     binding.InitDownloadObj();
     QVERIFY(binding.BindEngine(session(Role::Developer, kEveryOption)));
@@ -207,6 +205,7 @@ void EngineBindingTest::secondBindReusesTheLoadedLibrary()
 
 void EngineBindingTest::callbacksPostOnlyToABoundReceiver()
 {
+    RouteEngineReportsTo(&*m_binding);
     ReportSink sink;
     auto queue = std::make_unique<EngineReportQueue>(sink);
     std::thread([] { OnEngineProgress(2, 100, 40); }).join();
@@ -214,7 +213,7 @@ void EngineBindingTest::callbacksPostOnlyToABoundReceiver()
     QVERIFY(sink.kinds.isEmpty());
     QCOMPARE(queue->queuedReports(), 0);
 
-    EngineBinding::instance().setReceiver(queue.get());
+    m_binding->setReceiver(queue.get());
     std::thread([] {
         OnEngineMessage(EngineMessageRecord{});
         OnEngineProgress(2, 100, 40);
@@ -229,21 +228,53 @@ void EngineBindingTest::callbacksPostOnlyToABoundReceiver()
     QCOMPARE(sink.progress[0].total, 100);
     QCOMPARE(sink.progress[0].done, 40);
 
-    // Reports still queued for a queue that goes away are freed with it, and the
-    // queue unbinds itself: later reports are dropped.
+    // Reports still queued for a queue that goes away are freed with it; once it
+    // is unbound, later reports are dropped.
     OnEngineProgress(3, 100, 50);
     OnEngineMessage(EngineMessageRecord{});
+    m_binding->clearReceiver(queue.get());
     queue.reset();
     std::thread([] { OnEngineState(2, 0, 1); }).join();
     QCoreApplication::sendPostedEvents();
     QCOMPARE(sink.kinds.size(), 5);
 }
 
+// The callbacks carry no context: they reach the binding that bound the engine
+// last, and nothing once that binding has gone.
+void EngineBindingTest::callbacksReachTheBindingThatBoundTheEngineLast()
+{
+    SessionFolder folder;
+    const TestEngineProbe engine(folder.enginePath());
+    ReportSink firstSink;
+    ReportSink secondSink;
+    EngineReportQueue firstQueue(firstSink);
+    EngineReportQueue secondQueue(secondSink);
+    m_binding->setReceiver(&firstQueue);
+    QVERIFY(m_binding->BindEngine(session(Role::SMT)));
+    m_binding->InitDownloadObj();
+    {
+        EngineBinding second;
+        second.setReceiver(&secondQueue);
+        QVERIFY(second.BindEngine(session(Role::SMT)));
+        second.InitDownloadObj();
+        engine.fireProgress(2, 100, 40);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(firstSink.kinds, QStringList());
+        QCOMPARE(secondSink.kinds, QStringList{QStringLiteral("progress")});
+        second.ReleaseEngine();
+    }
+    std::thread([] { OnEngineProgress(2, 100, 50); }).join();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(firstSink.kinds, QStringList());
+    QCOMPARE(secondSink.kinds.size(), 1);
+    m_binding->clearReceiver(&firstQueue);
+}
+
 void EngineBindingTest::releaseUnbindsOnceTheWorkersHaveLeft()
 {
     SessionFolder folder;
     const TestEngineProbe engine(folder.enginePath());
-    EngineBinding& binding = EngineBinding::instance();
+    EngineBinding& binding = *m_binding;
     QVERIFY(binding.BindEngine(session(Role::SMT)));
     binding.InitDownloadObj();
     std::atomic<bool> threadEnded{false};
@@ -266,7 +297,7 @@ void EngineBindingTest::releaseKeepsTheBindingWhileAWorkerStaysInside()
 {
     SessionFolder folder;
     const TestEngineProbe engine(folder.enginePath());
-    EngineBinding& binding = EngineBinding::instance();
+    EngineBinding& binding = *m_binding;
     QVERIFY(binding.BindEngine(session(Role::SMT)));
     binding.InitDownloadObj();
     engine.holdInRun(true);
@@ -293,7 +324,7 @@ void EngineBindingTest::aWorkerNotYetInsideStaysOutDuringRelease()
 {
     SessionFolder folder;
     const TestEngineProbe engine(folder.enginePath());
-    EngineBinding& binding = EngineBinding::instance();
+    EngineBinding& binding = *m_binding;
     QVERIFY(binding.BindEngine(session(Role::SMT)));
     binding.InitDownloadObj();
     std::atomic<int> admitted{-1};
@@ -315,7 +346,7 @@ void EngineBindingTest::aWorkerNotYetInsideStaysOutDuringRelease()
 void EngineBindingTest::aThreadThatCannotStartIsReportedAndNotCounted()
 {
     SessionFolder folder;
-    EngineBinding& binding = EngineBinding::instance();
+    EngineBinding& binding = *m_binding;
     QVERIFY(binding.BindEngine(session(Role::SMT)));
     bool started = true;
     EngineBinding::DownloadWorkerStart downloadStart = EngineBinding::DownloadWorkerStart::Started;
@@ -339,7 +370,7 @@ void EngineBindingTest::oneDownloadWorkerAtATime()
 {
     SessionFolder folder;
     const TestEngineProbe engine(folder.enginePath());
-    EngineBinding& binding = EngineBinding::instance();
+    EngineBinding& binding = *m_binding;
     QVERIFY(binding.BindEngine(session(Role::SMT)));
     binding.InitDownloadObj();
     const auto downloadWorker = [&binding] {

@@ -1,7 +1,7 @@
 #include "common/LineColour.h"
 #include "common/MessageLevel.h"
 #include "common/ProcessGlobals.h"
-#include "download/DownloadController.h"
+#include "download/DownloadCore.h"
 #include "download/EngineCallbacks.h"
 #include "download/EngineText.h"
 #include "platform/NamedLock.h"
@@ -89,6 +89,11 @@ QStringList asCellLines(int cell, const QStringList& texts, int colourType)
 // Windows whose message list and record writing fail by throwing.
 class ThrowingWindows final : public RecordingWindows {
 public:
+    ThrowingWindows()
+        : RecordingWindows(nullptr)
+    {
+    }
+
     void AddMessage(const QString&, MessageLevel) override { throw std::runtime_error("list failed"); }
     void ClearCellPage(int) override { throw std::runtime_error("clear failed"); }
     bool WriteRecords(int, const QString&, CellResult) override { throw std::runtime_error("disk full"); }
@@ -140,28 +145,29 @@ private slots:
     void relaysOfTheFileSelectionAndTheGrid();
 
 private:
-    DownloadController& controller() { return DownloadController::Instance(); }
+    DownloadController& controller() { return m_core->controller(); }
 
+    std::unique_ptr<DownloadCore> m_core;
     std::unique_ptr<RecordingWindows> m_windows;
     std::unique_ptr<ManualClock> m_clock;
-    std::optional<ScopedOverride<IMainFrame*>> m_frame;
     std::optional<ScopedOverride<bool>> m_commandLine;
 };
 
 void EngineDispatchTest::init()
 {
     m_clock = std::make_unique<ManualClock>(kMorning);
-    m_windows = std::make_unique<RecordingWindows>();
-    m_windows->stopRunsController = false;
-    m_frame.emplace(DownloadController::mainFrameSlot(), m_windows.get());
+    m_core = std::make_unique<DownloadCore>();
+    // No engine is bound here: the reports come straight from the callbacks.
+    RouteEngineReportsTo(&m_core->engine());
+    m_windows = std::make_unique<RecordingWindows>(nullptr);
+    controller().AttachMainFrame(m_windows.get());
     QVERIFY(controller().BindWindows());
 }
 
 void EngineDispatchTest::cleanup()
 {
     QCOMPARE(m_windows->callsFromOtherThreads, 0);
-    DownloadController::ReleaseEngine();
-    m_frame.reset();
+    m_core.reset();
     m_commandLine.reset();
     m_windows.reset();
     m_clock.reset();
@@ -493,7 +499,7 @@ void EngineDispatchTest::mutexIsReleasedWhenAWindowFails()
 {
     QFETCH(int, operation);
     ThrowingWindows failing;
-    ScopedOverride failingFrame(DownloadController::mainFrameSlot(), &failing);
+    controller().AttachMainFrame(&failing);
     const std::function<void()> operations[] = {
         [this] { controller().LogMessage(QStringLiteral("line"), MessageInformation); },
         [this] { controller().WriteCellRecords(1, true); },
@@ -505,7 +511,7 @@ void EngineDispatchTest::mutexIsReleasedWhenAWindowFails()
 
 void EngineDispatchTest::relaysWithoutWindowsDoNothing()
 {
-    ScopedOverride noFrame(DownloadController::mainFrameSlot(), nullptr);
+    controller().AttachMainFrame(nullptr);
     QVERIFY(!controller().BindWindows());
     message(-1, 1, QStringLiteral("nobody listens"));
     controller().LogMessage(QStringLiteral("nobody listens"), MessageInformation);

@@ -48,24 +48,21 @@ void EngineReleaseTest::closingReleasesTheEngineAfterTheWorkerLeaves()
     startVerifiedSession();
     pressStart();
     waitInDownloadMode();
-    DownloadController::ReleaseEngine();
-    QCOMPARE(DownloadController::Existing(), nullptr);
+    controller().ReleaseEngine();
     QCOMPARE(engine().calls().last(), QStringLiteral("ReleaseDownloadObj"));
     QCOMPARE(engine().threadsInside(), 0);
-    QVERIFY(!EngineBinding::instance().isLoaded());
+    QVERIFY(!binding().isLoaded());
 }
 
 void EngineReleaseTest::closingBeforeAnySessionTouchesNoEngine()
 {
-    controller();
-    DownloadController::ReleaseEngine();
-    QCOMPARE(DownloadController::Existing(), nullptr);
+    controller().ReleaseEngine();
     QVERIFY(!engine().isLoaded());
     QCOMPARE(m_windows->journal, QStringList());
 }
 
 // The worker is still in its second of waiting when the window closes: it must
-// neither enter the released engine nor touch the destroyed controller.
+// neither enter the released engine nor show that it did.
 void EngineReleaseTest::closingWhileTheWorkerWaitsKeepsItOutOfTheEngine()
 {
     startVerifiedSession();
@@ -80,10 +77,10 @@ void EngineReleaseTest::closingWhileTheWorkerWaitsKeepsItOutOfTheEngine()
     });
     {
         ScopedOverride waitLonger(EngineBinding::releaseWaitLimit(), 3000);
-        DownloadController::ReleaseEngine();
+        controller().ReleaseEngine();
     }
     opener.join();
-    QVERIFY(!EngineBinding::instance().isLoaded());
+    QVERIFY(!binding().isLoaded());
     QVERIFY(!engine().calls().contains(QStringLiteral("DownloadRun 0")));
     QCoreApplication::sendPostedEvents();
     QVERIFY(!m_windows->messages().contains(QStringLiteral("Entering download mode...")));
@@ -96,7 +93,7 @@ void EngineReleaseTest::engineThreadsOutlivingTheReleaseRunMappedCode()
 {
     startVerifiedSession();
     engine().fireAfterRelease(true);
-    DownloadController::ReleaseEngine();
+    controller().ReleaseEngine();
     QTRY_VERIFY(engine().firedAfterRelease() > 20);
     QCoreApplication::processEvents();
     QVERIFY(m_windows->calls(QStringLiteral("ShowCellProgress")).isEmpty());
@@ -112,7 +109,7 @@ void EngineReleaseTest::closingDuringTheWaitStopsTheEngineFirst()
     startVerifiedSession();
     HandOverClock clock;
     stopInDownloadMode(clock);
-    DownloadController::ReleaseEngine();
+    controller().ReleaseEngine();
     clock.fireTimers();
     QCOMPARE(engine().calls(), (QStringList{"InitDownloadObj", "VerifyDataofVKB", "DownloadRun 0", "DownloadStop", "ReleaseDownloadObj"}));
     QCOMPARE(engine().threadsInside(), 0);

@@ -113,6 +113,7 @@ class EngineReportQueueTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
 
     void keepsOrderAndCoalescesProgressPerCell_data();
@@ -124,11 +125,20 @@ private slots:
     void reportsOfManyThreadsKeepEachThreadsOrder();
     void dropsReportsWhenUnboundAndNeverTouchesAGoneQueue();
     void memoryFollowsTheQueuedTextsAndIsReleasedWhenDrained();
+
+private:
+    // No engine is bound: the reports come straight from the callbacks.
+    EngineBinding m_binding;
 };
+
+void EngineReportQueueTest::initTestCase()
+{
+    RouteEngineReportsTo(&m_binding);
+}
 
 void EngineReportQueueTest::cleanup()
 {
-    EngineBinding::instance().setReceiver(nullptr);
+    m_binding.setReceiver(nullptr);
 }
 
 void EngineReportQueueTest::keepsOrderAndCoalescesProgressPerCell_data()
@@ -260,7 +270,7 @@ void EngineReportQueueTest::reportsOfManyThreadsKeepEachThreadsOrder()
     constexpr int reportsEach = 20000;
     RecordingHandler handler;
     EngineReportQueue queue(handler, 64);
-    EngineBinding::instance().setReceiver(&queue);
+    m_binding.setReceiver(&queue);
     std::vector<std::thread> engine;
     for (int thread = 0; thread < threads; ++thread) {
         engine.emplace_back([thread] {
@@ -291,7 +301,7 @@ void EngineReportQueueTest::reportsOfManyThreadsKeepEachThreadsOrder()
 
 // Nothing is queued while no queue is bound; reports queued before the
 // unbinding still arrive; an engine thread that goes on reporting while the
-// queue is unbound and destroyed never reaches it (the sanitizer build checks).
+// queue is unbound and then destroyed never reaches it (the sanitizer build checks).
 void EngineReportQueueTest::dropsReportsWhenUnboundAndNeverTouchesAGoneQueue()
 {
     RecordingHandler handler;
@@ -303,14 +313,14 @@ void EngineReportQueueTest::dropsReportsWhenUnboundAndNeverTouchesAGoneQueue()
     std::thread([&] { fire(0); }).join();
     QCOMPARE(queue->queuedReports(), 0);
 
-    EngineBinding::instance().setReceiver(queue.get());
+    m_binding.setReceiver(queue.get());
     std::thread([&] { fire(1); }).join();
-    EngineBinding::instance().clearReceiver(queue.get());
+    m_binding.clearReceiver(queue.get());
     std::thread([&] { fire(2); }).join();
     drainAll(*queue);
     QCOMPARE(handler.lines, (QStringList{"progress 1 10/100", "message 1 2 1"}));
 
-    EngineBinding::instance().setReceiver(queue.get());
+    m_binding.setReceiver(queue.get());
     std::atomic<bool> stop{false};
     std::atomic<int> fired{0};
     std::thread engine([&] {
@@ -319,6 +329,7 @@ void EngineReportQueueTest::dropsReportsWhenUnboundAndNeverTouchesAGoneQueue()
     });
     while (fired < 1000)
         std::this_thread::yield();
+    m_binding.clearReceiver(queue.get());
     queue.reset();
     const int firedAtRelease = fired;
     while (fired < firedAtRelease + 1000)

@@ -1,5 +1,5 @@
 #include "common/ProcessGlobals.h"
-#include "download/DownloadController.h"
+#include "download/DownloadCore.h"
 #include "platform/ScopedOverride.h"
 #include "records/MessageLoggerModel.h"
 #include "tests/support/RecordingWindows.h"
@@ -23,9 +23,10 @@ class WindowsWithLogger final : public RecordingWindows {
 public:
     MessageLoggerModel model;
 
-    WindowsWithLogger()
+    explicit WindowsWithLogger(DownloadController& controller)
+        : RecordingWindows(&controller)
     {
-        model.setLogFunction([](const QString& text, MessageLevel level) { DownloadController::Instance().LogMessage(text, level); });
+        model.setLogFunction([&controller](const QString& text, MessageLevel level) { controller.LogMessage(text, level); });
     }
 
     WindowPanes panes() override
@@ -57,8 +58,8 @@ private slots:
 private:
     std::unique_ptr<SessionFolder> m_folder;
     std::unique_ptr<WindowsWithLogger> m_windows;
+    std::unique_ptr<DownloadCore> m_core;
     std::unique_ptr<ManualClock> m_clock;
-    std::optional<ScopedOverride<IMainFrame*>> m_frame;
     std::optional<ScopedOverride<int32_t>> m_role;
     std::optional<ScopedOverride<QString>> m_version;
 };
@@ -70,8 +71,9 @@ void RecordsSessionTest::init()
     qputenv("ZARV_DRIVE_D", (m_folder->path() + QStringLiteral("d")).toLocal8Bit());
     QVERIFY(QDir().mkpath(m_folder->path() + QStringLiteral("e/TestRecord")));
     m_clock = std::make_unique<ManualClock>(QDateTime(QDate(2014, 3, 3), QTime(9, 4, 0)));
-    m_windows = std::make_unique<WindowsWithLogger>();
-    m_frame.emplace(DownloadController::mainFrameSlot(), m_windows.get());
+    m_core = std::make_unique<DownloadCore>();
+    m_windows = std::make_unique<WindowsWithLogger>(m_core->controller());
+    m_core->controller().AttachMainFrame(m_windows.get());
     m_role.emplace(g_nUserRole, 1);
     m_version.emplace(SoftwareVersionSlot(), QStringLiteral("ZARV 2.3.0"));
 }
@@ -79,8 +81,7 @@ void RecordsSessionTest::init()
 void RecordsSessionTest::cleanup()
 {
     TestEngineProbe(m_folder->enginePath()).letGo();
-    DownloadController::ReleaseEngine();
-    m_frame.reset();
+    m_core.reset();
     m_role.reset();
     m_version.reset();
     qunsetenv("ZARV_DRIVE_E");
@@ -94,7 +95,7 @@ void RecordsSessionTest::finishedCellLeavesItsDumpAndRecords()
 {
     const TestEngineProbe engine(m_folder->enginePath());
     m_folder->writeUserConfig(m_folder->writePackage(QStringLiteral("T98.vkb"), "T98_PRO"), QString());
-    DownloadController& controller = DownloadController::Instance();
+    DownloadController& controller = m_core->controller();
     controller.OnStartPressed();
     QTRY_VERIFY(engine.calls().contains(QStringLiteral("VerifyDataofVKB")));
     engine.fireVerify(0, 2, QStringLiteral("T98_PRO checked"));

@@ -12,9 +12,10 @@ void SessionFixture::init()
     m_folder = std::make_unique<SessionFolder>();
     m_package = m_folder->writePackage(QStringLiteral("M18.vkb"), "M18");
     m_clock = std::make_unique<ManualClock>(QDateTime(QDate(2014, 3, 3), QTime(9, 5, 0)));
-    m_windows = std::make_unique<RecordingWindows>();
-    m_frame.emplace(DownloadController::mainFrameSlot(), m_windows.get());
-    DownloadController::Instance().AttachConfigDialog(m_windows.get());
+    m_core = std::make_unique<DownloadCore>();
+    m_windows = std::make_unique<RecordingWindows>(&controller());
+    controller().AttachMainFrame(m_windows.get());
+    controller().AttachConfigDialog(m_windows.get());
     m_role.emplace(g_nUserRole, int32_t(Role::SMT));
     m_messageBoxes.clear();
 }
@@ -23,9 +24,9 @@ void SessionFixture::cleanup()
 {
     QCOMPARE(m_windows->callsFromOtherThreads, 0);
     engine().letGo();
-    DownloadController::ReleaseEngine();
-    QVERIFY(!EngineBinding::instance().isLoaded());
-    m_frame.reset();
+    controller().ReleaseEngine();
+    QVERIFY(!binding().isLoaded());
+    m_core.reset();
     m_commandLine.reset();
     m_role.reset();
     m_windows.reset();
@@ -52,7 +53,7 @@ void SessionFixture::startVerifiedSession()
     verifyPassed();
     QVERIFY(controller().isVerified());
     // The verification worker has left, so every worker counted later is the test's.
-    QTRY_COMPARE(EngineBinding::instance().workersRunning(), 0);
+    QTRY_COMPARE(binding().workersRunning(), 0);
 }
 
 void SessionFixture::pressStart(const DownloadOptions& options)

@@ -190,7 +190,7 @@ void SessionStartTest::commandLineModeDownloadsWithoutVerifying()
     engine().fireVerify(0, 2, kVerified);
     QCoreApplication::sendPostedEvents();
     QVERIFY(!controller().isVerified());
-    QCOMPARE(EngineBinding::instance().workersRunning(), 1);
+    QCOMPARE(binding().workersRunning(), 1);
 }
 
 void SessionStartTest::sessionStartNeedsAReadablePackage_data()
@@ -324,7 +324,7 @@ void SessionStartTest::repeatedPassedVerificationsStartOneDownloadWorker()
     QTRY_COMPARE(m_windows->messages().count(QStringLiteral("Verify data file Ok!")), 201);
     QTRY_COMPARE(engine().threadsInside(), 1);
     pressStart();
-    QTRY_COMPARE(EngineBinding::instance().workersRunning(), 1);
+    QTRY_COMPARE(binding().workersRunning(), 1);
     QCOMPARE(engine().calls().count(QStringLiteral("DownloadRun 0")), 1);
     QCOMPARE(m_windows->messages().count(QStringLiteral("Entering download mode...")), 1);
 }

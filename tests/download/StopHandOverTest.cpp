@@ -145,7 +145,7 @@ void StopHandOverTest::startDuringTheWaitEntersAfterTheEngineStopped()
     HandOverClock clock;
     stopInDownloadMode(clock);
     pressStart();
-    QCOMPARE(EngineBinding::instance().workersRunning(), 1);
+    QCOMPARE(binding().workersRunning(), 1);
 
     clock.fireTimers();
     QTRY_COMPARE(engine().calls(), (QStringList{"InitDownloadObj", "VerifyDataofVKB", "DownloadRun 0", "DownloadStop", "DownloadRun 0"}));
@@ -197,7 +197,7 @@ void StopHandOverTest::stopAtEveryPointOfTheHandOver()
     QTRY_COMPARE(engine().calls(), expected);
     QTRY_COMPARE(engine().threadsInside(), 0);
     // Once no worker is left, nothing more can reach the engine.
-    QTRY_COMPARE(EngineBinding::instance().workersRunning(), 0);
+    QTRY_COMPARE(binding().workersRunning(), 0);
     QCOMPARE(engine().calls(), expected);
     QCOMPARE(m_windows->messages().contains(QStringLiteral("Entering download mode...")), entered);
     QCOMPARE(m_windows->calls(QStringLiteral("SetFrameCommands")).last(), QStringLiteral("SetFrameCommands(1)"));
@@ -219,7 +219,7 @@ void StopHandOverTest::startAfterAnIgnoredStopWaitsForTheWorkerInside()
     controller().OnStopPressed();
     QTRY_VERIFY(engine().calls().contains(QStringLiteral("DownloadStop")));
     pressStart();
-    QCOMPARE(EngineBinding::instance().workersRunning(), 2);
+    QCOMPARE(binding().workersRunning(), 2);
 
     engine().letGo();
     QTRY_COMPARE(engine().calls().count(QStringLiteral("DownloadRun 0")), 2);

@@ -6,8 +6,7 @@
 #include "common/CellStatus.h"
 #include "common/ProcessGlobals.h"
 #include "config/UserConfig.h"
-#include "download/DownloadController.h"
-#include "download/EngineBinding.h"
+#include "download/DownloadCore.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/ScopedOverride.h"
 #include "tests/app/StationOperator.h"
@@ -44,6 +43,7 @@ private:
     QString program() const { return m_root->path() + QStringLiteral("/bin/"); }
 
     std::unique_ptr<QTemporaryDir> m_root;
+    std::optional<DownloadCore> m_core;
     std::optional<StationOperator> m_operator;
     MessageBoxRecorder m_messageBoxes;
     // The login publishes the role and the language; these put back what was there before.
@@ -70,13 +70,14 @@ void FastbootWindowSessionTest::init()
     qputenv("ZARV_DRIVE_D", (m_root->path() + QStringLiteral("/D")).toLocal8Bit());
     Platform::setProgramDirectory(program());
     m_messageBoxes.clear();
-    m_operator.emplace();
+    m_core.emplace();
+    m_operator.emplace(m_core->controller());
 }
 
 void FastbootWindowSessionTest::cleanup()
 {
     m_operator.reset();
-    DownloadController::ReleaseEngine();
+    m_core.reset();
     Platform::setProgramDirectory(QString());
     qunsetenv("MARLOW_FASTBOOT_STATION");
     qunsetenv("ZARV_DRIVE_E");
@@ -111,7 +112,7 @@ void FastbootWindowSessionTest::windowSessionFlashesEveryCell()
     ScopedOverride publishedRole(g_nUserRole, 1);
     const QStringList seen = m_operator->runConfig(
         [&station](CConfigDlg& dialog) { StationOperator::applyPackage(dialog, station.packagePath()); }, 60);
-    DownloadController& controller = DownloadController::Instance();
+    DownloadController& controller = m_core->controller();
     QVERIFY2(controller.isVerified(), qPrintable(seen.join(u'\n')));
 
     frame.OnCommand(CMainFrame::ID_START);
@@ -134,7 +135,7 @@ void FastbootWindowSessionTest::windowSessionFlashesEveryCell()
     QTRY_VERIFY_WITH_TIMEOUT(frame.IsCommandEnabled(CMainFrame::ID_CONFIG), 30000);
     QVERIFY(frame.close());
     QTRY_VERIFY(window.isNull());
-    QVERIFY(!EngineBinding::instance().isLoaded());
+    QVERIFY(!m_core->engine().isLoaded());
     QVERIFY2(m_messageBoxes.texts().isEmpty(), qPrintable(m_messageBoxes.texts().join(u'\n')));
 
     const QString dumpFolder = program() + QStringLiteral("DownloadScrrenDump");

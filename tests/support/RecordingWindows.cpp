@@ -43,7 +43,7 @@ QStringList arguments(const QString& entry, int count)
 
 } // namespace
 
-RecordingWindows::RecordingWindows(Mode mode)
+RecordingWindows::RecordingWindows(DownloadController* controller, Mode mode)
     : PaneFrame({.commands = this,
                  .promptList = this,
                  .cellPages = this,
@@ -51,6 +51,7 @@ RecordingWindows::RecordingWindows(Mode mode)
                  .progressWindow = this,
                  .settingsView = this,
                  .commonSettingsPage = this})
+    , m_controller(controller)
     , m_thread(std::this_thread::get_id())
     , m_mode(mode)
 {
@@ -118,8 +119,8 @@ void RecordingWindows::DownloadModeLeft() { note("DownloadModeLeft"); }
 void RecordingWindows::PressStop()
 {
     note("PressStop");
-    if (stopRunsController)
-        DownloadController::Instance().OnStopPressed();
+    if (m_controller)
+        m_controller->OnStopPressed();
 }
 
 void RecordingWindows::AppendCellMessage(int cell, const QString& text, RgbColour colour)

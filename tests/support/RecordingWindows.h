@@ -13,6 +13,8 @@
 
 #include <thread>
 
+class DownloadController;
+
 // Every window the controller talks to, in one object that writes each call into
 // one journal ("ShowCellStatus(2, 1)"), so a test sees what reached the windows
 // and in which order. Cell lines carry their colour type. A call that arrives on
@@ -30,14 +32,14 @@ public:
     // CountOnly keeps no journal, so a benchmark's figures are the controller's own.
     enum class Mode { Journal, CountOnly };
 
-    explicit RecordingWindows(Mode mode = Mode::Journal);
+    // Stop runs the controller's OnStopPressed, as the real Stop command does;
+    // without one it is only journalled.
+    explicit RecordingWindows(DownloadController* controller, Mode mode = Mode::Journal);
 
     QStringList journal;
     // Calls on the thread that made the object, journalled or not.
     long long callCount = 0;
     int callsFromOtherThreads = 0;
-    // Stop runs the controller's OnStopPressed, as the real Stop command does.
-    bool stopRunsController = true;
 
     // Journal entries whose call has this name, e.g. "AddMessage".
     QStringList calls(const QString& name) const;
@@ -71,6 +73,7 @@ private:
     template <typename... Arguments>
     void note(const char* name, const Arguments&... arguments);
 
+    DownloadController* m_controller;
     std::thread::id m_thread;
     Mode m_mode;
 };

@@ -4,7 +4,7 @@
 // says which), where the larger ratios leave 853 x 533 and 640 x 400 to lay out.
 #include "app/MainFrame.h"
 #include "common/ProcessGlobals.h"
-#include "download/DownloadController.h"
+#include "download/DownloadCore.h"
 #include "platform/ScopedOverride.h"
 #include "tests/download/EveryOption.h"
 #include "tests/download/SessionFolder.h"
@@ -37,6 +37,7 @@ private slots:
 
 private:
     std::unique_ptr<SessionFolder> m_folder;
+    std::optional<DownloadCore> m_core;
     MessageBoxRecorder m_boxes;
     QPointer<CMainFrame> m_frame;
     std::optional<ScopedOverride<int32_t>> m_role;
@@ -45,6 +46,7 @@ private:
 
 void CellStripFitTest::init()
 {
+    m_core.emplace();
     m_folder = std::make_unique<SessionFolder>();
     QVERIFY(m_folder->copyResourceLibrary());
     m_folder->writeUserConfig(m_folder->writePackage(QStringLiteral("T98.vkb"), "T98_PRO"), QString(), kEveryOption);
@@ -54,9 +56,10 @@ void CellStripFitTest::init()
 void CellStripFitTest::cleanup()
 {
     delete m_frame;
-    DownloadController::ReleaseEngine();
+    m_core->controller().ReleaseEngine();
     m_role.reset();
     m_language.reset();
+    m_core.reset();
     m_folder.reset();
 }
 
@@ -85,7 +88,7 @@ void CellStripFitTest::everyCellButtonIsWholeAndInside()
     QFETCH(int, language);
     QFETCH(QSize, size);
     m_language.emplace(g_nLanguage, language);
-    m_frame = new CMainFrame;
+    m_frame = new CMainFrame(m_core->controller());
     QVERIFY(m_frame->Create());
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame));

@@ -54,8 +54,9 @@ void ConfigDlgFixture::init()
     QVERIFY(m_folder->copyResourceLibrary());
     m_package = m_folder->writePackage(QStringLiteral("M18.vkb"), "M18");
     writeConfig(QStringLiteral("SKIPTHISTIME"));
-    m_frame = std::make_unique<RecordingWindows>();
-    m_registration.emplace(DownloadController::mainFrameSlot(), m_frame.get());
+    m_core.emplace();
+    m_frame = std::make_unique<RecordingWindows>(&controller());
+    controller().AttachMainFrame(m_frame.get());
     m_messageBoxes.clear();
     m_version.emplace(SoftwareVersionSlot(), QString());
     m_role.emplace(g_nUserRole, int32_t(Role::Developer));
@@ -66,8 +67,7 @@ void ConfigDlgFixture::cleanup()
 {
     engine().letGo();
     m_dialog.reset();
-    DownloadController::ReleaseEngine();
-    m_registration.reset();
+    m_core.reset();
     m_version.reset();
     m_frame.reset();
     m_role.reset();
@@ -77,7 +77,7 @@ void ConfigDlgFixture::cleanup()
 
 CConfigDlg& ConfigDlgFixture::openDialog()
 {
-    m_dialog = std::make_unique<CConfigDlg>();
+    m_dialog = std::make_unique<CConfigDlg>(controller());
     m_dialog->open();
     if (!QTest::qWaitForWindowExposed(m_dialog.get()))
         qFatal("the configuration dialog did not show");

@@ -2,7 +2,7 @@
 #include "app/WidgetDesktopService.h"
 #include "common/DownloadOptions.h"
 #include "common/RoleTable.h"
-#include "download/relays/IMainFrame.h"
+#include "download/DownloadCore.h"
 #include "platform/ScopedOverride.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
@@ -34,8 +34,8 @@ void TypeText(QWidget* widget, const QString& text);
 
 // The configuration dialog over a session folder with the resource library and
 // a package M18.vkb, UserConfig.xml without paths and with no saved profile,
-// windows that journal what the controller tells them, the developer role and
-// English.
+// windows that journal what the controller tells them, a download core of its
+// own, the developer role and English.
 // The dialog's test classes derive from it; each test starts from this state.
 class ConfigDlgFixture : public QObject {
     Q_OBJECT
@@ -57,15 +57,16 @@ protected:
     void pressApply();
     void storePage(const std::function<void(UserConfiguration&)>& store);
     TestEngineProbe engine() const { return TestEngineProbe(m_folder->enginePath()); }
+    DownloadController& controller() { return m_core->controller(); }
 
     std::unique_ptr<SessionFolder> m_folder;
+    std::optional<DownloadCore> m_core;
     // Journals everything the controller tells the windows other than the dialog.
     std::unique_ptr<RecordingWindows> m_frame;
     std::unique_ptr<CConfigDlg> m_dialog;
     QString m_package;
     MessageBoxRecorder m_messageBoxes;
     WidgetDesktopService m_desktop;
-    std::optional<ScopedOverride<IMainFrame*>> m_registration;
     std::optional<ScopedOverride<QString>> m_version;
     std::optional<ScopedOverride<int32_t>> m_role;
     std::optional<ScopedOverride<int32_t>> m_language;

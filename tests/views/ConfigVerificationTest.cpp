@@ -30,7 +30,7 @@ private slots:
 void ConfigVerificationTest::unreadableUserConfigIsReportedAndTheVerificationStillStarts()
 {
     m_folder->writeUserConfig(m_package, QString());
-    DownloadController::Instance().StartSession(0); // the controller now knows a package
+    controller().StartSession(0); // the controller now knows a package
     QTRY_COMPARE(engine().calls().count(QStringLiteral("VerifyDataofVKB")), 1);
     engine().fireVerify(0, 3, QStringLiteral("not this time"));
     m_folder->removeUserConfig();
@@ -61,7 +61,7 @@ void ConfigVerificationTest::okReadsUserConfigOnceAndSavesItOnce()
     pressApply();
     QCOMPARE(UserConfiguration::LoadCount() - loads, 1);
     QCOMPARE(UserConfiguration::SaveCount() - saves, 1);
-    QCOMPARE(DownloadController::Instance().packagePath(), m_package);
+    QCOMPARE(controller().packagePath(), m_package);
     QTRY_COMPARE(engine().calls().count(QStringLiteral("VerifyDataofVKB")), 1);
     QCOMPARE(configValue(QStringLiteral("VKB_PATH")), m_package);
     QCOMPARE(configValue(QStringLiteral("GPS_PATH")), QString());
@@ -69,7 +69,7 @@ void ConfigVerificationTest::okReadsUserConfigOnceAndSavesItOnce()
     QCOMPARE(ReadSavedProfile(UserConfigPath(), ProfileReader::MainFrame,
                               [&stored](const QStringList& strings) { return bool(stored = OptionsByKey(strings)); }),
              ProfileRead::Applied);
-    QVERIFY(*stored == DownloadController::Instance().options());
+    QVERIFY(*stored == controller().options());
 }
 
 void ConfigVerificationTest::goodPackageVerifiesBehindTheBusyBoxAndClosesTheDialog()
@@ -99,7 +99,7 @@ void ConfigVerificationTest::goodPackageVerifiesBehindTheBusyBoxAndClosesTheDial
     QCOMPARE(logTexts().last(), QStringLiteral("Verify data file Ok!"));
     QCOMPARE(log()->GetCellInfo(2, 0).image, 1);
     QVERIFY(!m_dialog->BusyBox());
-    QVERIFY(DownloadController::Instance().isVerified());
+    QVERIFY(controller().isVerified());
     QCOMPARE(m_frame->calls(QStringLiteral("SetCommandsEnabled")).last(), QStringLiteral("SetCommandsEnabled(1)"));
 }
 

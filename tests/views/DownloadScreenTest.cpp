@@ -1,5 +1,5 @@
 #include "common/ProcessGlobals.h"
-#include "download/DownloadController.h"
+#include "download/DownloadCore.h"
 #include "platform/ScopedOverride.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
@@ -94,6 +94,7 @@ private:
     QTemporaryDir m_pictures;
     std::unique_ptr<SessionFolder> m_folder;
     std::unique_ptr<ManualClock> m_clock;
+    std::optional<DownloadCore> m_core;
     std::unique_ptr<ScreenPanes> m_panes;
     std::optional<ScopedOverride<int32_t>> m_role;
     std::optional<ScopedOverride<int32_t>> m_language;
@@ -111,7 +112,8 @@ void DownloadScreenTest::init()
     m_clock = std::make_unique<ManualClock>(QDateTime(QDate(2014, 3, 3), QTime(9, 4, 5)));
     m_role.emplace(g_nUserRole, 3);
     m_language.emplace(g_nLanguage, 1);
-    m_panes = std::make_unique<ScreenPanes>();
+    m_core.emplace();
+    m_panes = std::make_unique<ScreenPanes>(m_core->controller());
     m_panes->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_panes.get()));
 }
@@ -119,8 +121,9 @@ void DownloadScreenTest::init()
 void DownloadScreenTest::cleanup()
 {
     TestEngineProbe(m_folder->enginePath()).letGo();
-    DownloadController::ReleaseEngine();
+    m_core->controller().ReleaseEngine();
     m_panes.reset();
+    m_core.reset();
     m_role.reset();
     m_language.reset();
     m_clock.reset();
@@ -131,7 +134,7 @@ void DownloadScreenTest::startDownloadMode()
 {
     const TestEngineProbe engine(m_folder->enginePath());
     m_folder->writeUserConfig(m_folder->writePackage(QStringLiteral("T98.vkb"), "T98_PRO"), QString());
-    DownloadController::Instance().OnStartPressed();
+    m_core->controller().OnStartPressed();
     QTRY_VERIFY(engine.calls().contains(QStringLiteral("VerifyDataofVKB")));
     engine.fireVerify(0, 2, QStringLiteral("T98_PRO checked"));
     QTRY_COMPARE(engine.threadsInside(), 1);
@@ -210,7 +213,7 @@ void DownloadScreenTest::sessionShowsPicturesBarsColoursAndMessages()
 
 void DownloadScreenTest::repeatedProgressCausesNoRepaint()
 {
-    DownloadController& controller = DownloadController::Instance();
+    DownloadController& controller = m_core->controller();
     CListCtrlEx* list = m_panes->progress->List();
     PaintCounter counter(list->viewport());
     const QRect cell3 = *list->GetCellRect(3, 1);
@@ -326,7 +329,7 @@ void DownloadScreenTest::textsAndNamesFollowTheLanguageAtCreation()
     QFETCH(QString, captionFace);
     QFETCH(QStringList, promptTexts);
     ScopedOverride creationLanguage(g_nLanguage, language);
-    ScreenPanes panes;
+    ScreenPanes panes(m_core->controller());
     ScopedOverride laterLanguage(g_nLanguage, 1 - language);
     panes.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panes));

@@ -61,7 +61,7 @@ void FilePageTest::theFilePageSaysWhetherItsPathsAreUsable()
     QFETCH(QString, package);
     QFETCH(QString, image);
     QFETCH(bool, usable);
-    CSelDownFileDlg page;
+    CSelDownFileDlg page(controller());
     QSignalSpy said(&page, &CSelDownFileDlg::PathsUsable);
     page.findChild<QLineEdit*>(QStringLiteral("id1020"))->setText(package);
     page.findChild<QLineEdit*>(QStringLiteral("id1022"))->setText(image);

@@ -4,8 +4,7 @@
 // language, and screenshots of a session at 1280 x 800 in both languages.
 #include "app/MainFrame.h"
 #include "common/ProcessGlobals.h"
-#include "download/DownloadController.h"
-#include "download/EngineBinding.h"
+#include "download/DownloadCore.h"
 #include "platform/ScopedOverride.h"
 #include "tests/download/EveryOption.h"
 #include "tests/download/SessionFolder.h"
@@ -69,6 +68,7 @@ private:
     void save(const QString& name);
 
     std::unique_ptr<SessionFolder> m_folder;
+    std::optional<DownloadCore> m_core;
     std::unique_ptr<MessageBoxRecorder> m_boxes;
     QPointer<CMainFrame> m_frame;
     std::optional<ScopedOverride<int32_t>> m_role;
@@ -77,6 +77,7 @@ private:
 
 void MainScreenTest::init()
 {
+    m_core.emplace();
     m_folder = std::make_unique<SessionFolder>();
     QVERIFY(m_folder->copyResourceLibrary());
     m_folder->writeUserConfig(m_folder->writePackage(QStringLiteral("T98.vkb"), "T98_PRO"), QString(), kEveryOption);
@@ -88,18 +89,19 @@ void MainScreenTest::cleanup()
 {
     engine().letGo();
     delete m_frame;
-    DownloadController::ReleaseEngine();
-    QVERIFY(!EngineBinding::instance().isLoaded());
+    m_core->controller().ReleaseEngine();
+    QVERIFY(!m_core->engine().isLoaded());
     m_role.reset();
     m_language.reset();
     m_boxes.reset();
+    m_core.reset();
     m_folder.reset();
 }
 
 CMainFrame& MainScreenTest::openFrame(int language)
 {
     m_language.emplace(g_nLanguage, language);
-    m_frame = new CMainFrame;
+    m_frame = new CMainFrame(m_core->controller());
     if (!m_frame->Create())
         qFatal("the main frame could not be created");
     m_frame->resize(1280, 800);
@@ -212,8 +214,8 @@ void MainScreenTest::selectPageThroughTheController()
 void MainScreenTest::clickingCell5ShowsItsPage()
 {
     openFrame(1);
-    DownloadController::Instance().CellMessage(5, QStringLiteral("five"), LineProgress);
-    DownloadController::Instance().CellMessage(2, QStringLiteral("two"), LineProgress);
+    m_core->controller().CellMessage(5, QStringLiteral("five"), LineProgress);
+    m_core->controller().CellMessage(2, QStringLiteral("two"), LineProgress);
     CMessageLoggerDlg* logger = view().GetMessageLoggerPage();
     QCoreApplication::sendPostedEvents();
     QVERIFY(logger->Page(5)->toPlainText().endsWith(QStringLiteral("CELL5: five\n")));

@@ -99,7 +99,7 @@ void ProfilePageTest::roleDecidesTheBoxes()
     QVERIFY(stored);
     QCOMPARE(FlagsOf(*stored), saved);
     m_dialog->ProfilePage()->HandOverOptions();
-    QCOMPARE(FlagsOf(DownloadController::Instance().options()), saved);
+    QCOMPARE(FlagsOf(controller().options()), saved);
 }
 
 void ProfilePageTest::savedProfileIsShownByPosition_data()

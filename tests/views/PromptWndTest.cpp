@@ -1,7 +1,7 @@
 #include "common/MessageLevel.h"
 #include "common/ProcessGlobals.h"
 #include "config/DesktopService.h"
-#include "download/DownloadController.h"
+#include "download/DownloadCore.h"
 #include "platform/ScopedOverride.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -69,6 +69,7 @@ private:
     QTemporaryDir m_pictures;
     std::unique_ptr<QTemporaryDir> m_files;
     std::unique_ptr<ManualClock> m_clock;
+    std::optional<DownloadCore> m_core;
     std::unique_ptr<ScreenPanes> m_panes;
     SaveDialogAnswer m_dialog;
     std::optional<ScopedOverride<DesktopService*>> m_installed;
@@ -86,7 +87,8 @@ void PromptWndTest::init()
     m_clock = std::make_unique<ManualClock>(QDateTime(QDate(2014, 3, 3), QTime(7, 8, 9)));
     m_dialog = SaveDialogAnswer();
     m_installed.emplace(DesktopService::slot(), &m_dialog);
-    m_panes = std::make_unique<ScreenPanes>();
+    m_core.emplace();
+    m_panes = std::make_unique<ScreenPanes>(m_core->controller());
     m_panes->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_panes.get()));
 }
@@ -94,7 +96,7 @@ void PromptWndTest::init()
 void PromptWndTest::cleanup()
 {
     m_panes.reset();
-    DownloadController::ReleaseEngine();
+    m_core.reset();
     m_installed.reset();
     m_clock.reset();
     m_files.reset();
@@ -121,7 +123,7 @@ void PromptWndTest::levelsChooseTheirPicture()
 {
     QFETCH(int, level);
     QFETCH(int, image);
-    DownloadController::Instance().LogMessage(QStringLiteral("a message"), MessageLevel(level));
+    m_core->controller().LogMessage(QStringLiteral("a message"), MessageLevel(level));
     const GeneralMessageModel& messages = m_panes->prompt->Messages();
     QCOMPARE(messages.Count(), 1);
     QCOMPARE(messages.Image(0), image);
@@ -163,7 +165,7 @@ void PromptWndTest::saveWritesTheListAndSaysSo()
     QFETCH(QByteArray, contents);
     QFETCH(QStringList, boxes);
     for (const QString& message : messages)
-        DownloadController::Instance().LogMessage(message, MessageInformation);
+        m_core->controller().LogMessage(message, MessageInformation);
     MessageBoxRecorder recorder;
     m_dialog.answer = DesktopService::FileChoice{m_files->filePath(typed), 1};
     press(CZARVPromptWnd::ID_SAVE);
@@ -183,7 +185,7 @@ void PromptWndTest::saveWritesTheListAndSaysSo()
 
 void PromptWndTest::cancelledSaveWritesNothing()
 {
-    DownloadController::Instance().LogMessage(QStringLiteral("one"), MessageInformation);
+    m_core->controller().LogMessage(QStringLiteral("one"), MessageInformation);
     press(CZARVPromptWnd::ID_SAVE);
     QCOMPARE(m_dialog.asked, 1);
     QCOMPARE(m_panes->prompt->Messages().Count(), 1);
@@ -192,7 +194,7 @@ void PromptWndTest::cancelledSaveWritesNothing()
 
 void PromptWndTest::clearThenTheNextMessageIsRowZero()
 {
-    DownloadController& controller = DownloadController::Instance();
+    DownloadController& controller = m_core->controller();
     for (int line = 0; line < 40; ++line)
         controller.LogMessage(QStringLiteral("line %1").arg(line), MessageLevel(line % 3));
     CMessageListView* list = m_panes->prompt->List();
@@ -216,7 +218,7 @@ void PromptWndTest::clearThenTheNextMessageIsRowZero()
 void PromptWndTest::aWorkerHandsItsMessageToTheWindowsThread()
 {
     CZARVPromptWnd* prompt = m_panes->prompt;
-    DownloadController& controller = DownloadController::Instance();
+    DownloadController& controller = m_core->controller();
     std::thread worker([&controller] {
         for (int line = 0; line < 3; ++line)
             controller.LogMessage(QStringLiteral("from a worker %1").arg(line), MessageInformation);

@@ -5,7 +5,7 @@
 #include "app/MainFrame.h"
 #include "common/LineColour.h"
 #include "common/ProcessGlobals.h"
-#include "download/DownloadController.h"
+#include "download/DownloadCore.h"
 #include "platform/ScopedOverride.h"
 #include "tests/download/EveryOption.h"
 #include "tests/download/SessionFolder.h"
@@ -128,6 +128,7 @@ private:
     CDownloadSettingsView& view() const { return *m_frame->TopPane()->GetDownloadSettingsView(); }
 
     std::unique_ptr<SessionFolder> m_folder;
+    std::optional<DownloadCore> m_core;
     std::unique_ptr<MessageBoxRecorder> m_boxes;
     QPointer<CMainFrame> m_frame;
     QString m_package;
@@ -137,6 +138,7 @@ private:
 
 void ReadableScreenTest::init()
 {
+    m_core.emplace();
     m_folder = std::make_unique<SessionFolder>();
     QVERIFY(m_folder->copyResourceLibrary());
     QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("a-package-in-a-folder-with-a-long-name")));
@@ -150,18 +152,19 @@ void ReadableScreenTest::cleanup()
 {
     engine().letGo();
     delete m_frame;
-    DownloadController::ReleaseEngine();
+    m_core->controller().ReleaseEngine();
     ContrastLook::Instance().SetHighContrast(false);
     m_role.reset();
     m_language.reset();
     m_boxes.reset();
+    m_core.reset();
     m_folder.reset();
 }
 
 CMainFrame& ReadableScreenTest::openFrame(int language, QSize size)
 {
     m_language.emplace(g_nLanguage, language);
-    m_frame = new CMainFrame;
+    m_frame = new CMainFrame(m_core->controller());
     if (!m_frame->Create())
         qFatal("the main frame could not be created");
     m_frame->resize(size.isEmpty() ? m_frame->minimumSize() : size);
@@ -237,7 +240,7 @@ void ReadableScreenTest::listsAreReadThroughAccessibility()
     QFETCH(QStringList, promptHeadings);
     QFETCH(QStringList, settingsHeadings);
     openFrame(language);
-    DownloadController& controller = DownloadController::Instance();
+    DownloadController& controller = m_core->controller();
     controller.LogMessage(QStringLiteral("Verify data file Ok!"), MessageSuccess);
     controller.LogMessage(QStringLiteral("Cell 3: download files failed!"), MessageError);
 
@@ -326,7 +329,7 @@ void ReadableScreenTest::longTextsFitAtTheSmallestSize()
 
     // A general message too long for its column: whole in the tooltip and to accessibility.
     const QString message = QStringLiteral("The download screen dump has been saved at: ") + m_package + m_package;
-    DownloadController::Instance().LogMessage(message, MessageInformation);
+    m_core->controller().LogMessage(message, MessageInformation);
     CMessageListView* messages = m_frame->PromptWnd()->List();
     const int row = messages->Model().Count() - 1;
     const QPoint inRow(150, row * messages->RowHeight() - messages->verticalScrollBar()->value() + 2);
@@ -377,7 +380,7 @@ void ReadableScreenTest::profileBoxesStandBelowTheirGroupTitles()
 {
     QFETCH(int, language);
     m_language.emplace(g_nLanguage, language);
-    CConfigDlg dialog;
+    CConfigDlg dialog(m_core->controller());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTest::keyClick(&dialog, Qt::Key_Tab, Qt::ControlModifier);
@@ -406,7 +409,7 @@ void ReadableScreenTest::profileBoxesStandBelowTheirGroupTitles()
 void ReadableScreenTest::listsFollowTheNewestLineUnlessScrolledUp()
 {
     CMainFrame& frame = openFrame(1);
-    DownloadController& controller = DownloadController::Instance();
+    DownloadController& controller = m_core->controller();
     CMessageListView* list = frame.PromptWnd()->List();
     view().SelectPage(1);
     QTextEdit* page = view().GetMessageLoggerPage()->Page(0);
@@ -469,7 +472,7 @@ void ReadableScreenTest::screenshotsInBothLooks()
     QFETCH(int, language);
     QFETCH(QSize, size);
     CMainFrame& frame = openFrame(language, size);
-    DownloadController& controller = DownloadController::Instance();
+    DownloadController& controller = m_core->controller();
     for (int type : {LineInformation, LineProgress, LineSuccess, LineError})
         controller.CellMessage(0, QStringLiteral("a line of colour %1").arg(type), LineColour(type));
     controller.LogMessage(QStringLiteral("Verify data file Ok!"), MessageSuccess);

@@ -1,5 +1,6 @@
 #include "tests/views/ScreenPanes.h"
 
+#include "app/ClientArea.h"
 #include "download/DownloadController.h"
 #include "views/DownloadCellsWnd.h"
 #include "views/DownloadSettingsView.h"
@@ -11,11 +12,12 @@
 #include <QDir>
 #include <QPixmap>
 
-ScreenPanes::ScreenPanes()
+ScreenPanes::ScreenPanes(DownloadController& controller)
     : grid(new CDownloadCellsWnd(this))
     , progress(new CProgressWnd(this))
     , settings(new CDownloadSettingsView(this))
     , prompt(new CZARVPromptWnd(this))
+    , m_controller(controller)
 {
     if (!settings->Create(this))
         qFatal("the settings view could not be made");
@@ -25,12 +27,13 @@ ScreenPanes::ScreenPanes()
                                      .cellGrid = grid,
                                      .progressWindow = progress,
                                      .settingsView = settings});
-    m_registration.emplace(DownloadController::mainFrameSlot(), &*m_frame);
+    m_controller.AttachMainFrame(&*m_frame);
+    ClientArea::Wire(m_controller, *grid, *settings->GetMessageLoggerPage());
 }
 
 ScreenPanes::~ScreenPanes()
 {
-    m_registration.reset();
+    m_controller.DetachMainFrame(&*m_frame);
 }
 
 void ScreenPanes::resizeEvent(QResizeEvent*)

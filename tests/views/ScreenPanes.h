@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/ScopedOverride.h"
 #include "tests/support/PaneFrame.h"
 
 #include <QStringList>
@@ -11,13 +10,15 @@ class CDownloadCellsWnd;
 class CDownloadSettingsView;
 class CProgressWnd;
 class CZARVPromptWnd;
+class DownloadController;
 
 // The real cell grid, progress window, settings view and prompt window in one
-// window that hands them to the download controller as the main frame does.
+// window that hands them to the download controller, and wires them to it, as the
+// main frame does.
 // The cell pages are the message logger page's model, as the main frame hands them out.
 class ScreenPanes : public QWidget {
 public:
-    ScreenPanes();
+    explicit ScreenPanes(DownloadController& controller);
     ~ScreenPanes() override;
 
     CDownloadCellsWnd* grid;
@@ -29,8 +30,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    DownloadController& m_controller;
     std::optional<PaneFrame> m_frame;
-    std::optional<ScopedOverride<IMainFrame*>> m_registration;
 };
 
 // Plain-coloured pictures for the windows' bitmap ids, so a test can tell by a

@@ -3,7 +3,7 @@
 // checks the progress bars' colours in the pictures and keeps the pictures under
 // the build folder for a person to look at.
 #include "common/ProcessGlobals.h"
-#include "download/DownloadController.h"
+#include "download/DownloadCore.h"
 #include "platform/ScopedOverride.h"
 #include "tests/support/ManualClock.h"
 #include "tests/views/ScreenPanes.h"
@@ -43,9 +43,8 @@ const QString kLastLine = QStringLiteral("An error the operator must see");
 
 // Cell 0 idle, 1 attached, 2 and 3 running, 4 passed, 5 failed at 57 %, 6 attached
 // then removed, 7 idle.
-void playSession()
+void playSession(DownloadController& controller)
 {
-    DownloadController& controller = DownloadController::Instance();
     controller.LogMessage(QStringLiteral("Entering download mode..."), MessageInformation);
     for (int cell : {1, 2, 3, 4, 5, 6})
         controller.SetCellLink(cell, CellConnected);
@@ -87,11 +86,12 @@ void ViewScreenshotsTest::windowsInBothLanguages()
     const QString prefix = QLatin1String(QTest::currentDataTag()) + u'-';
     ManualClock clock(QDateTime(QDate(2014, 3, 3), QTime(9, 4, 5)));
     ScopedOverride inLanguage(g_nLanguage, language);
-    ScreenPanes panes;
+    DownloadCore core;
+    ScreenPanes panes(core.controller());
     panes.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panes));
     save(panes, prefix + QStringLiteral("screen-before"));
-    playSession();
+    playSession(core.controller());
     // The session's last line is in the prompt window.
     const GeneralMessageModel& messages = panes.prompt->Messages();
     QTRY_COMPARE(messages.Text(messages.Count() - 1), kLastLine);
@@ -104,7 +104,6 @@ void ViewScreenshotsTest::windowsInBothLanguages()
     QCOMPARE(barEnd(*panes.progress, bars, 0), panes.progress->List()->palette().color(QPalette::Base));
     save(*panes.prompt, prefix + QStringLiteral("prompt"));
     save(panes, prefix + QStringLiteral("screen-after"));
-    DownloadController::ReleaseEngine();
 }
 
 void ViewScreenshotsTest::busyBox()

@@ -37,8 +37,9 @@ const CConfigDlg::Texts& CConfigDlg::TextsForLanguage()
     return texts;
 }
 
-CConfigDlg::CConfigDlg(QWidget* parent)
+CConfigDlg::CConfigDlg(DownloadController& controller, QWidget* parent)
     : QDialog(parent)
+    , m_controller(controller)
 {
     const Texts& texts = TextsForLanguage();
     setWindowTitle(texts.title.current());
@@ -50,13 +51,12 @@ CConfigDlg::CConfigDlg(QWidget* parent)
     setMinimumSize(kMinimumSize);
     const DialogUnits units(font());
     resize(units.size(kTemplateDialogUnits.width(), kTemplateDialogUnits.height()).expandedTo(kMinimumSize));
-    DownloadController::Instance().AttachConfigDialog(this);
+    m_controller.AttachConfigDialog(this);
 }
 
 CConfigDlg::~CConfigDlg()
 {
-    if (DownloadController* controller = DownloadController::Existing())
-        controller->DetachConfigDialog(this);
+    m_controller.DetachConfigDialog(this);
 }
 
 void CConfigDlg::CreateTabs(const Texts& texts)
@@ -72,8 +72,8 @@ void CConfigDlg::CreateTabs(const Texts& texts)
     m_tabs->SetFontSelect(font.GetFont());
     m_tabs->SetBehavior(TabCtrl::BehaviorScroll);
 
-    m_fileSelection = new CSelDownFileDlg(m_tabs);
-    m_profile = new CSetProfileDlg(m_tabs);
+    m_fileSelection = new CSelDownFileDlg(m_controller, m_tabs);
+    m_profile = new CSetProfileDlg(m_controller, m_tabs);
     m_tabs->AddTab(m_fileSelection, texts.fileTab.current(), 0);
     m_tabs->AddTab(m_profile, texts.profileTab.current(), 1);
     m_tabs->Update();

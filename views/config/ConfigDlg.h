@@ -11,12 +11,13 @@ class CBusyDlg;
 class CSelDownFileDlg;
 class CSetProfileDlg;
 class CXButtonXP;
+class DownloadController;
 class QSizeGrip;
 
 // The Config command's modal dialog: the file selection and the download profile
 // on two tabs. Apply stores both and starts the verification; while it runs the
 // dialog is disabled behind a busy box, and the controller re-enables or closes it.
-// It takes the controller's configuration relays for its life.
+// It takes the relays of the controller it is lent for its life.
 class CConfigDlg : public QDialog, public IConfigDialog {
     Q_OBJECT
 
@@ -24,7 +25,7 @@ public:
     static constexpr int kTabStripId = 59648;
     static constexpr QSize kMinimumSize{600, 480};
 
-    explicit CConfigDlg(QWidget* parent = nullptr);
+    explicit CConfigDlg(DownloadController& controller, QWidget* parent = nullptr);
     ~CConfigDlg() override;
 
     // Apply: every step runs, whatever the one before it reported.
@@ -59,6 +60,7 @@ private:
     void LayoutControls();
     void CentreBusyBox();
 
+    DownloadController& m_controller;
     TabCtrlEx<TabCtrlStyle_VS2003_bars_custom1>* m_tabs = nullptr;
     CImageList m_tabPictures{24, 24};
     CSelDownFileDlg* m_fileSelection = nullptr;

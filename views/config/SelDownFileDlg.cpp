@@ -44,8 +44,9 @@ const CSelDownFileDlg::Texts& CSelDownFileDlg::TextsForLanguage()
     return texts;
 }
 
-CSelDownFileDlg::CSelDownFileDlg(QWidget* parent)
+CSelDownFileDlg::CSelDownFileDlg(DownloadController& controller, QWidget* parent)
     : QWidget(parent)
+    , m_controller(controller)
 {
     setObjectName(ControlName(kControlId));
     const Texts& texts = TextsForLanguage();
@@ -53,7 +54,6 @@ CSelDownFileDlg::CSelDownFileDlg(QWidget* parent)
     CreateControls(texts);
     CreateLogList(texts);
     LoadCatalogues(texts);
-    m_controller = &DownloadController::Instance();
     connect(&ContrastLook::Instance(), &ContrastLook::Changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -179,16 +179,16 @@ void CSelDownFileDlg::ApplySelection(UserConfiguration& configuration)
     const QString package = m_packageEdit->text();
     const QString image = m_imageEdit->text();
     StorePaths(configuration, package, image);
-    m_controller->LogMessage(QStringLiteral("User selected Device: %1").arg(m_deviceText), MessageInformation);
+    m_controller.LogMessage(QStringLiteral("User selected Device: %1").arg(m_deviceText), MessageInformation);
     if (!image.isEmpty()) {
-        m_controller->AddRecentPackage(image, 1);
-        m_controller->LogMessage(QStringLiteral("User selected GPS(Image) file: %1").arg(image), MessageInformation);
+        m_controller.AddRecentPackage(image, 1);
+        m_controller.LogMessage(QStringLiteral("User selected GPS(Image) file: %1").arg(image), MessageInformation);
     }
     if (!package.isEmpty()) {
-        m_controller->AddRecentPackage(package, 0);
-        m_controller->LogMessage(QStringLiteral("User selected VKB file: %1").arg(package), MessageInformation);
+        m_controller.AddRecentPackage(package, 0);
+        m_controller.LogMessage(QStringLiteral("User selected VKB file: %1").arg(package), MessageInformation);
     }
-    m_controller->SetCommonInfo(package, image);
+    m_controller.SetCommonInfo(package, image);
 }
 
 // A file that could not be loaded is reported and the selection goes on: the
@@ -205,7 +205,7 @@ void CSelDownFileDlg::StorePaths(UserConfiguration& configuration, const QString
 
 bool CSelDownFileDlg::StartVerification(const UserConfiguration& configuration)
 {
-    return m_controller->StartSession(0, configuration) != 0;
+    return m_controller.StartSession(0, configuration) != 0;
 }
 
 void CSelDownFileDlg::AddLogLine(const QString& text, MessageLevel level)

@@ -28,7 +28,7 @@ class CSelDownFileDlg : public QWidget {
 public:
     static constexpr int kControlId = 3094;
 
-    explicit CSelDownFileDlg(QWidget* parent = nullptr);
+    explicit CSelDownFileDlg(DownloadController& controller, QWidget* parent = nullptr);
     ~CSelDownFileDlg() override;
 
     // Puts the two paths in the configuration and reports them to the windows.
@@ -75,7 +75,7 @@ private:
     QString m_bannerText;
     // Shown as the selected device; nothing on this page chooses one.
     QString m_deviceText;
-    DownloadController* m_controller = nullptr;
+    DownloadController& m_controller;
     QRect m_banner;
 
     QLabel* m_packageLabel = nullptr;

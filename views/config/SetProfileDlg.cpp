@@ -65,8 +65,9 @@ constexpr BilingualText kVelmarNote{"使用Velmar 2.0打包時此項失效(是�
 
 } // namespace
 
-CSetProfileDlg::CSetProfileDlg(QWidget* parent)
+CSetProfileDlg::CSetProfileDlg(DownloadController& controller, QWidget* parent)
     : QWidget(parent)
+    , m_controller(controller)
 {
     setObjectName(ControlName(kControlId));
     CreateControls();
@@ -75,7 +76,6 @@ CSetProfileDlg::CSetProfileDlg(QWidget* parent)
     LoadSavedProfile();
     if (m_noSavedProfile)
         SetAllBoxes();
-    m_controller = &DownloadController::Instance();
 }
 
 void CSetProfileDlg::CreateControls()
@@ -168,7 +168,7 @@ void CSetProfileDlg::SaveProfilePage(UserConfiguration& configuration)
 
 void CSetProfileDlg::HandOverOptions()
 {
-    m_controller->SetOptions(m_options);
+    m_controller.SetOptions(m_options);
 }
 
 void CSetProfileDlg::resizeEvent(QResizeEvent* event)

@@ -26,7 +26,7 @@ public:
     // The boxes' control ids in the order of the nine flags.
     static constexpr std::array<int, kFlagCount> kBoxIds{1039, 1045, 1040, 1041, 1042, 1043, 1047, 1046, 1052};
 
-    explicit CSetProfileDlg(QWidget* parent = nullptr);
+    explicit CSetProfileDlg(DownloadController& controller, QWidget* parent = nullptr);
 
     // Reads the flags from the boxes as the role allows and stores them, encoded,
     // in the configuration.
@@ -61,5 +61,5 @@ private:
 
     DownloadOptions m_options;
     bool m_noSavedProfile = false;
-    DownloadController* m_controller = nullptr;
+    DownloadController& m_controller;
 };

@@ -1,7 +1,6 @@
 #include "views/records/MessageLoggerDlg.h"
 
 #include "common/BilingualText.h"
-#include "download/DownloadController.h"
 #include "widgets/ContrastLook.h"
 #include "widgets/ControlName.h"
 
@@ -43,10 +42,6 @@ bool CMessageLoggerDlg::Create(QWidget* parent)
     setAccessibleName(kLoggerName.current());
     for (int cell = 0; cell < kCellCount; ++cell)
         m_pages[cell]->setAccessibleName(kPageName.current().arg(cell));
-    m_model.setLogFunction([](const QString& text, MessageLevel level) {
-        if (DownloadController* controller = DownloadController::Existing())
-            controller->LogMessage(text, level);
-    });
     LayoutCurrentPage();
     return true;
 }
