@@ -3,31 +3,25 @@
 #include "views/BusyDlg.h"
 
 BusyBoxRule::BusyBoxRule(QWidget& frame)
-    : m_frame(frame)
+    : m_box(new CBusyDlg(&frame))
 {
 }
 
-BusyBoxRule::~BusyBoxRule() = default;
-
 void BusyBoxRule::Apply(bool commandsEnabled, bool startedByFrame)
 {
-    if (!commandsEnabled && !m_box && startedByFrame) {
-        m_box = new CBusyDlg(&m_frame);
-        m_box->Create();
-        m_box->CentreOnParent();
-    } else if (commandsEnabled && m_box) {
-        m_box->close();
-        delete m_box;
-    }
+    if (!commandsEnabled && startedByFrame && !m_box->IsCovering())
+        m_box->Cover();
+    else if (commandsEnabled)
+        m_box->Uncover();
 }
 
 CBusyDlg* BusyBoxRule::Box() const
 {
-    return m_box;
+    return m_box->IsCovering() ? m_box : nullptr;
 }
 
 void BusyBoxRule::Centre()
 {
-    if (m_box)
+    if (m_box->IsCovering())
         m_box->CentreOnParent();
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <QPointer>
 
 class CBusyDlg;
 class QWidget;
@@ -10,8 +9,8 @@ class QWidget;
 // the frame's: that dialog shows its own box.
 class BusyBoxRule {
 public:
+    // The box is made now, hidden, as the frame's child.
     explicit BusyBoxRule(QWidget& frame);
-    ~BusyBoxRule();
 
     BusyBoxRule(const BusyBoxRule&) = delete;
     BusyBoxRule& operator=(const BusyBoxRule&) = delete;
@@ -23,6 +22,5 @@ public:
     CBusyDlg* Box() const;
 
 private:
-    QWidget& m_frame;
-    QPointer<CBusyDlg> m_box;
+    CBusyDlg* m_box;
 };

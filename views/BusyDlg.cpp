@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QRegion>
 
+#include <utility>
+
 namespace {
 
 const QColor kColourKey(255, 255, 255);
@@ -59,19 +61,29 @@ CBusyDlg::~CBusyDlg()
     m_picture->Stop();
 }
 
-bool CBusyDlg::Create()
+void CBusyDlg::Cover()
 {
-    if (m_picture->Load(QString::number(kAnimationId), QStringLiteral("gif"))) {
-        m_picture->SetBkColor(kColourKey);
-        m_picture->Draw();
+    if (!std::exchange(m_pictureLoaded, true))
+        LoadPicture();
+    if (m_picture->Draw())
         ApplyColourKey();
-    }
     // Without a picture the box paints nothing and, its background being
     // translucent, shows nothing.
     resize(m_picture->size());
     CentreOnParent();
     show();
-    return true;
+}
+
+void CBusyDlg::LoadPicture()
+{
+    if (m_picture->Load(QString::number(kAnimationId), QStringLiteral("gif")))
+        m_picture->SetBkColor(kColourKey);
+}
+
+void CBusyDlg::Uncover()
+{
+    m_picture->Stop();
+    hide();
 }
 
 void CBusyDlg::CentreOnParent()

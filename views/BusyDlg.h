@@ -5,7 +5,8 @@ class CPictureEx;
 
 // The borderless box with an animated picture that covers the middle of its
 // parent while a session is being prepared. White is its transparent colour:
-// only the picture's other pixels show.
+// only the picture's other pixels show. Its owner makes it once, hidden, as its
+// child, and covers and uncovers with it as often as it is busy.
 class CBusyDlg : public QDialog {
     Q_OBJECT
 
@@ -17,9 +18,12 @@ public:
     explicit CBusyDlg(QWidget* parent);
     ~CBusyDlg() override;
 
-    // Builds the box modeless, starts the picture and shows the box centred on
-    // its parent. A picture that cannot be loaded leaves the box empty.
-    bool Create();
+    // Starts the picture (loaded on the first cover) and shows the box, modeless,
+    // centred on its parent. A picture that cannot be loaded leaves the box empty.
+    void Cover();
+    // Stops the picture and hides the box.
+    void Uncover();
+    bool IsCovering() const { return !isHidden(); }
     // Puts the box's centre on the parent's centre, in screen coordinates.
     void CentreOnParent();
 
@@ -32,7 +36,9 @@ protected:
 
 private:
     void ApplyColourKey();
+    void LoadPicture();
 
     QWidget* m_parent;
     CPictureEx* m_picture;
+    bool m_pictureLoaded = false;
 };

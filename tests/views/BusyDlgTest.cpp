@@ -36,6 +36,7 @@ private slots:
     void whiteIsTheTransparentColour();
     void missingPictureLeavesTheBoxEmpty();
     void followsTheParentWhenCentredAgain();
+    void uncoveredBoxStopsItsPictureAndCoversAgain();
 
 private:
     QTemporaryDir m_pictures;
@@ -54,7 +55,7 @@ void BusyDlgTest::boxIsBorderlessSizedToItsPlayingPictureAndCentred()
     frame.setGeometry(100, 120, 400, 300);
     frame.show();
     CBusyDlg box(&frame);
-    QVERIFY(box.Create());
+    box.Cover();
 
     QCOMPARE(box.TemplateId(), 353);
     QCOMPARE(box.ParentWindow(), &frame);
@@ -75,7 +76,7 @@ void BusyDlgTest::whiteIsTheTransparentColour()
     QWidget frame;
     frame.show();
     CBusyDlg box(&frame);
-    QVERIFY(box.Create());
+    box.Cover();
     QCOMPARE(box.size(), QSize(4, 4));
     const QRegion shown = box.mask();
     for (int y = 0; y < 4; ++y) {
@@ -95,7 +96,7 @@ void BusyDlgTest::missingPictureLeavesTheBoxEmpty()
     QWidget frame;
     frame.show();
     CBusyDlg box(&frame);
-    QVERIFY(box.Create());
+    box.Cover();
     QVERIFY(box.isVisible());
     QVERIFY(!box.Picture()->IsPlaying());
     const QImage shown = box.grab().toImage();
@@ -109,9 +110,34 @@ void BusyDlgTest::followsTheParentWhenCentredAgain()
     frame.setGeometry(0, 0, 300, 200);
     frame.show();
     CBusyDlg box(&frame);
-    QVERIFY(box.Create());
+    box.Cover();
     frame.move(250, 180);
     box.CentreOnParent();
+    QVERIFY(centredOn(box, frame));
+}
+
+// The owner keeps one box for its life: hidden, the picture's thread is gone;
+// covering again plays it again, centred on where the parent is now.
+void BusyDlgTest::uncoveredBoxStopsItsPictureAndCoversAgain()
+{
+    installBusyPicture(m_pictures, "three.gif");
+    QWidget frame;
+    frame.setGeometry(0, 0, 300, 200);
+    frame.show();
+    CBusyDlg box(&frame);
+    QVERIFY(!box.IsCovering());
+    box.Cover();
+    QVERIFY(box.IsCovering());
+    box.Uncover();
+    QVERIFY(!box.IsCovering());
+    QVERIFY(!box.isVisible());
+    QVERIFY(!box.Picture()->IsPlaying());
+
+    frame.move(250, 180);
+    box.Cover();
+    QVERIFY(box.isVisible());
+    QVERIFY(box.Picture()->IsPlaying());
+    QCOMPARE(box.size(), QSize(8, 8));
     QVERIFY(centredOn(box, frame));
 }
 

@@ -112,7 +112,7 @@ void ViewScreenshotsTest::busyBox()
     frame.resize(300, 200);
     frame.show();
     CBusyDlg box(&frame);
-    QVERIFY(box.Create());
+    box.Cover();
     QVERIFY(box.Picture()->IsPlaying());
     QSignalSpy frames(box.Picture(), &CPictureEx::frameShown);
     QVERIFY(frames.wait());

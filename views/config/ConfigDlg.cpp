@@ -46,6 +46,7 @@ CConfigDlg::CConfigDlg(DownloadController& controller, QWidget* parent)
     setWindowIcon(ResourceImage::Icon(128));
     CreateTabs(texts);
     CreateButtons(texts);
+    m_busyBox = new CBusyDlg(this);
     m_sizeGrip = new QSizeGrip(this);
     m_sizeGrip->setObjectName(QStringLiteral("id50"));
     setMinimumSize(kMinimumSize);
@@ -158,14 +159,10 @@ void CConfigDlg::SetConfigEnabled(bool enabled)
     m_ok->setEnabled(enabled);
     m_cancel->setEnabled(enabled);
     m_fileSelection->EnableBrowse(enabled);
-    if (!enabled && !m_busyBox) {
-        m_busyBox = new CBusyDlg(this);
-        m_busyBox->Create();
-    } else if (enabled && m_busyBox) {
-        m_busyBox->close();
-        m_busyBox->deleteLater();
-        m_busyBox = nullptr;
-    }
+    if (!enabled && !m_busyBox->IsCovering())
+        m_busyBox->Cover();
+    else if (enabled)
+        m_busyBox->Uncover();
     m_profile->EnableForRole(enabled);
 }
 
@@ -183,7 +180,7 @@ void CConfigDlg::CloseConfig()
 
 QWidget* CConfigDlg::BusyBox() const
 {
-    return m_busyBox;
+    return m_busyBox->IsCovering() ? m_busyBox : nullptr;
 }
 
 // While the verification runs neither Escape nor the title bar's close ends the dialog.
@@ -239,6 +236,6 @@ void CConfigDlg::LayoutControls()
 
 void CConfigDlg::CentreBusyBox()
 {
-    if (m_busyBox)
+    if (m_busyBox->IsCovering())
         m_busyBox->CentreOnParent();
 }

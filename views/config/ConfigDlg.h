@@ -5,7 +5,6 @@
 #include "widgets/tabctrl/TabCtrlStyle_VS2003_bars_custom1.h"
 
 #include <QDialog>
-#include <QPointer>
 
 class CBusyDlg;
 class CSelDownFileDlg;
@@ -68,7 +67,7 @@ private:
     CXButtonXP* m_ok = nullptr;
     CXButtonXP* m_cancel = nullptr;
     QSizeGrip* m_sizeGrip = nullptr;
-    QPointer<CBusyDlg> m_busyBox;
+    CBusyDlg* m_busyBox = nullptr;
     bool m_closable = true;
     bool m_firstShow = true;
 };
