@@ -23,12 +23,11 @@ ClientArea* ClientArea::Create(QMainWindow& frame, DownloadController& controlle
 {
     auto* splitter = new CFlatSplitterWnd(&frame);
     splitter->setObjectName(ControlName(CTopWnd::kSplitterId));
-    auto* top = new CTopWnd;
-    auto* prompt = new CZARVPromptWnd;
+    auto* top = new CTopWnd(splitter);
+    auto* prompt = new CZARVPromptWnd(splitter);
+    // The panes are the splitter's children and go with it.
     if (!splitter->CreateStatic(2, 1) || !top->Create(splitter, QSize(240, 200))
         || !splitter->CreateView(0, 0, top, QSize(240, 200)) || !splitter->CreateView(1, 0, prompt, QSize(300, 300))) {
-        delete top;
-        delete prompt;
         delete splitter;
         return nullptr;
     }
