@@ -10,6 +10,7 @@
 #include "views/ZARVPromptWnd.h"
 #include "views/config/CommonSettingDlg.h"
 #include "views/records/MessageLoggerDlg.h"
+#include "views/records/StationDlg.h"
 #include "widgets/ControlName.h"
 #include "widgets/CustomToolBar.h"
 #include "widgets/FlatSplitterWnd.h"
@@ -19,7 +20,7 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
-ClientArea* ClientArea::Create(QMainWindow& frame, DownloadController& controller)
+ClientArea* ClientArea::Create(QMainWindow& frame, DownloadController& controller, StationRecorder* recorder)
 {
     auto* splitter = new CFlatSplitterWnd(&frame);
     splitter->setObjectName(ControlName(CTopWnd::kSplitterId));
@@ -33,8 +34,7 @@ ClientArea* ClientArea::Create(QMainWindow& frame, DownloadController& controlle
     }
     frame.setCentralWidget(splitter);
     auto* area = new ClientArea(splitter, top, prompt);
-    Wire(controller, *top->GetTopRightWnd()->GetDownloadCellsWnd(),
-         *top->GetDownloadSettingsView()->GetMessageLoggerPage());
+    Wire(controller, recorder, *top->GetTopRightWnd()->GetDownloadCellsWnd(), *top->GetDownloadSettingsView());
     return area;
 }
 
@@ -56,12 +56,16 @@ ClientArea::ClientArea(CFlatSplitterWnd* splitter, CTopWnd* top, CZARVPromptWnd*
     splitter->installEventFilter(this);
 }
 
-void ClientArea::Wire(DownloadController& controller, CDownloadCellsWnd& cells, CMessageLoggerDlg& logger)
+void ClientArea::Wire(DownloadController& controller, StationRecorder* recorder, CDownloadCellsWnd& cells,
+                      CDownloadSettingsView& settings)
 {
     const auto log = [&controller](const QString& text, MessageLevel level) { controller.LogMessage(text, level); };
     connect(&cells, &CDownloadCellsWnd::CellPageAsked, &cells, [&controller](int cell) { controller.ShowCellPage(cell); });
     connect(&cells, &CDownloadCellsWnd::CellEndShown, &cells, log);
-    logger.Model().setLogFunction(log);
+    MessageLoggerModel& pages = settings.GetMessageLoggerPage()->Model();
+    pages.setLogFunction(log);
+    pages.setRecorder(recorder);
+    settings.GetStationPage()->SetRecorder(recorder);
 }
 
 CTopWnd* ClientArea::TopPane() const

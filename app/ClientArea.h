@@ -6,11 +6,12 @@
 #include <QPointer>
 
 class CDownloadCellsWnd;
+class CDownloadSettingsView;
 class CFlatSplitterWnd;
-class CMessageLoggerDlg;
 class CTopWnd;
 class CZARVPromptWnd;
 class DownloadController;
+class StationRecorder;
 class QMainWindow;
 
 // The main frame's client area, the download screen: two rows, the cell views
@@ -24,11 +25,13 @@ class ClientArea : public QObject {
 public:
     // Makes the area the frame's central widget; nullptr, and nothing made, when a
     // pane cannot be made.
-    static ClientArea* Create(QMainWindow& frame, DownloadController& controller);
+    static ClientArea* Create(QMainWindow& frame, DownloadController& controller, StationRecorder* recorder);
     // What the panes ask of the controller: the cell buttons their pages and the
     // line that says how a cell ended, the cell pages' records what they could
-    // not write.
-    static void Wire(DownloadController& controller, CDownloadCellsWnd& cells, CMessageLoggerDlg& logger);
+    // not write. The cell pages keep each finished phone with the recorder, whose
+    // rows the Station page shows; without one no rows are kept.
+    static void Wire(DownloadController& controller, StationRecorder* recorder, CDownloadCellsWnd& cells,
+                     CDownloadSettingsView& settings);
 
     CFlatSplitterWnd* Splitter() const { return m_splitter; }
     CTopWnd* TopPane() const;

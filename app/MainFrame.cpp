@@ -42,8 +42,9 @@ constexpr BilingualText kStatusPaneText{"ZARV 下载平台：同时为最多八�
 
 } // namespace
 
-CMainFrame::CMainFrame(DownloadController& controller)
+CMainFrame::CMainFrame(DownloadController& controller, StationRecorder* recorder)
     : m_controller(controller)
+    , m_recorder(recorder)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("ZARVMainFrame"));
@@ -61,7 +62,7 @@ bool CMainFrame::Create()
     setWindowTitle(QStringLiteral("ZARV"));
     InstallQtTranslations(*this);
     ApplyStoredLook();
-    m_clientArea = ClientArea::Create(*this, m_controller);
+    m_clientArea = ClientArea::Create(*this, m_controller, m_recorder);
     if (!m_clientArea)
         return false;
     CreateMenu();

@@ -22,11 +22,13 @@ class DownloadController;
 class QAction;
 class QLabel;
 class SettledClose;
+class StationRecorder;
 
 // The program's main window after login: the toolbar with Config, Start, Stop and
 // Help, the "Last Used:" list, the menu and the status bar. It hands Start and Stop
 // to the download controller it is lent, keeps its commands' enable state as the
-// controller says, and releases the engine when it closes. It deletes itself
+// controller says, and releases the engine when it closes. The recorder it is
+// lent, if any, keeps each finished phone. It deletes itself
 // when closed.
 class CMainFrame : public QMainWindow, public IMainFrame, public IMainFrameCommands {
     Q_OBJECT
@@ -52,7 +54,7 @@ public:
     static constexpr int kStopImage = 328;
     static constexpr int kHelpImage = 329;
 
-    explicit CMainFrame(DownloadController& controller);
+    explicit CMainFrame(DownloadController& controller, StationRecorder* recorder = nullptr);
     ~CMainFrame() override;
 
     // Builds the window; false when a pane of the client area cannot be made, and
@@ -117,6 +119,7 @@ private:
     void OnAbout();
 
     DownloadController& m_controller;
+    StationRecorder* m_recorder;
     CCustomToolBar* m_toolBar = nullptr;
     ClientArea* m_clientArea = nullptr;
     RecentPackageBand* m_recentBand = nullptr;

@@ -9,7 +9,6 @@
 StationServices::StationServices(DownloadController& controller)
     : m_controller(controller)
     , m_recorder(StationDatabase::defaultPath(), [this](const QString& text) { m_controller.LogMessage(text, MessageError); })
-    , m_recorderInstalled(StationRecorder::slot(), &m_recorder)
 {
     StartForwarding();
 }

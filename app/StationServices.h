@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/ScopedOverride.h"
 #include "records/RecordsForwarding.h"
 #include "records/StationRecorder.h"
 
@@ -8,7 +7,7 @@
 class DownloadController;
 
 // The station database for as long as the program runs: the recorder that keeps
-// each finished phone, installed for the message logger, and, when a server of
+// each finished phone, lent to the windows, and, when a server of
 // the line is named, the forwarding of the rows to it. Their warnings go to the
 // general message list.
 class StationServices {
@@ -26,6 +25,5 @@ private:
 
     DownloadController& m_controller;
     StationRecorder m_recorder;
-    ScopedOverride<StationRecorder*> m_recorderInstalled;
     std::unique_ptr<RecordsForwarding> m_forwarding;
 };

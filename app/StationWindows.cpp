@@ -7,8 +7,9 @@
 
 #include <QIcon>
 
-StationWindows::StationWindows(DownloadController& controller)
+StationWindows::StationWindows(DownloadController& controller, StationRecorder* recorder)
     : m_controller(controller)
+    , m_recorder(recorder)
 {
 }
 
@@ -39,7 +40,7 @@ bool StationWindows::OpenMainFrame()
 {
     if (m_frame)
         return false;
-    auto frame = std::make_unique<CMainFrame>(m_controller);
+    auto frame = std::make_unique<CMainFrame>(m_controller, m_recorder);
     if (!frame->Create()) {
         Platform::messageBox(QStringLiteral("The main window could not be created."));
         End();

@@ -38,7 +38,7 @@ CZARVUIApp::CZARVUIApp(const QString& commandLine, Screen screen)
     : m_commandLine(commandLine)
     , m_screen(screen)
     , m_station(m_core.controller())
-    , m_windows(m_core.controller())
+    , m_windows(m_core.controller(), &m_station.Recorder())
 {
 }
 

@@ -27,6 +27,11 @@ void MessageLoggerModel::setListener(CellPageListener* listener)
     m_listener = listener;
 }
 
+void MessageLoggerModel::setRecorder(StationRecorder* recorder)
+{
+    m_recorder = recorder;
+}
+
 void MessageLoggerModel::setLogFunction(LogFunction log)
 {
     m_log = std::move(log);
@@ -136,8 +141,10 @@ bool MessageLoggerModel::WriteRecords(int cell, const QString& modelName, CellRe
     if (dump)
         log(QStringLiteral("The download screen dump has been saved at: ") + *dump, MessageInformation);
     const std::optional<QString> folder = m_recordSwitch ? WriteTestRecord(cell, modelName) : std::nullopt;
-    StationRecorder::recordCell({cell, modelName, result, state.page, state.recordLines, state.serialNumber,
-                                 m_stationSeen ? m_station : QString(), m_packageVersion, dump, folder});
+    if (m_recorder) {
+        m_recorder->recordCell({cell, modelName, result, state.page, state.recordLines, state.serialNumber,
+                                m_stationSeen ? m_station : QString(), m_packageVersion, dump, folder});
+    }
     return dump && (folder || !m_recordSwitch);
 }
 

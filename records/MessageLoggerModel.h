@@ -12,6 +12,7 @@
 #include <functional>
 
 class CellPageListener;
+class StationRecorder;
 
 // What the message logger page knows and decides, without its window: every line
 // addressed to a cell is classified here as a shown line, a record line, a serial
@@ -32,6 +33,9 @@ public:
     void setListener(CellPageListener* listener);
     // Where the line about a saved screen dump goes (the general message list).
     void setLogFunction(LogFunction log);
+    // Where each finished cell is kept as a row of the station's database (not
+    // owned); nullptr keeps none.
+    void setRecorder(StationRecorder* recorder);
 
     void AppendCellMessage(int cell, const QString& text, RgbColour colour) override;
     void ShowPage(int cell) override;
@@ -76,4 +80,5 @@ private:
     LineTimePrefix m_timePrefix;
     CellPageListener* m_listener = nullptr;
     LogFunction m_log;
+    StationRecorder* m_recorder = nullptr;
 };

@@ -2,22 +2,15 @@
 
 #include "records/FinishedRunBuilder.h"
 
-Slot<StationRecorder*>& StationRecorder::slot()
-{
-    static Slot<StationRecorder*> recorder(nullptr);
-    return recorder;
-}
-
-void StationRecorder::recordCell(const FinishedCell& cell)
-{
-    if (StationRecorder* recorder = slot().get())
-        recorder->record(FinishedRunBuilder(cell).build());
-}
-
 StationRecorder::StationRecorder(QString databasePath, WarnFunction warn)
     : m_database(std::move(databasePath))
     , m_warn(std::move(warn))
 {
+}
+
+bool StationRecorder::recordCell(const FinishedCell& cell)
+{
+    return record(FinishedRunBuilder(cell).build());
 }
 
 bool StationRecorder::record(const FinishedRun& run)

@@ -2,7 +2,6 @@
 #include "records/FinishedCell.h"
 #include "records/FinishedRun.h"
 #include "records/StationDatabase.h"
-#include "platform/Slot.h"
 
 #include <QObject>
 #include <QString>
@@ -21,15 +20,12 @@ class StationRecorder : public QObject {
 public:
     using WarnFunction = std::function<void(const QString& text)>;
 
-    // The recorder the message logger hands finished cells to; none by default.
-    static Slot<StationRecorder*>& slot();
-    // Hands a finished cell to the installed recorder, if any.
-    static void recordCell(const FinishedCell& cell);
-
     explicit StationRecorder(QString databasePath, WarnFunction warn = {});
 
     // True when the row was committed.
     bool record(const FinishedRun& run);
+    // A finished cell as the message logger hands it over.
+    bool recordCell(const FinishedCell& cell);
     const QString& databasePath() const { return m_database.path(); }
 
 signals:

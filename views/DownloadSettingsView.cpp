@@ -2,7 +2,6 @@
 
 #include "common/BilingualText.h"
 #include "views/config/CommonSettingDlg.h"
-#include "records/StationRecorder.h"
 #include "views/records/MessageLoggerDlg.h"
 #include "views/records/StationDlg.h"
 #include "widgets/ControlName.h"
@@ -60,7 +59,7 @@ void CDownloadSettingsView::CreatePages()
     const bool loggerMade = commonMade && m_loggerPage->Create(m_tabs);
     m_commonTab = AddPageTab(m_commonPage, commonMade, kCommonPageId, kCommonTitle.current(), 0);
     m_loggerTab = AddPageTab(m_loggerPage, loggerMade, kLoggerPageId, kLoggerTitle.current(), 1);
-    m_stationPage = new CStationDlg(StationRecorder::slot().get(), m_tabs);
+    m_stationPage = new CStationDlg(m_tabs);
     m_stationPage->setObjectName(QStringLiteral("stationPage"));
     m_stationPage->Create(m_tabs);
     m_stationTab = m_tabs->AddTab(m_stationPage, kStationTitle.current(), -1);

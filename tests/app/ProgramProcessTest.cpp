@@ -2,6 +2,8 @@
 // its own, against the engine stand-in and a bay of virtual phones, offscreen.
 #include "config/UserConfig.h"
 #include "config/XMLConfig.h"
+#include "records/StationDatabase.h"
+#include "records/StationQueries.h"
 #include "tests/download/EveryOption.h"
 #include "tests/support/CopyInto.h"
 #include "tests/support/FilesUnder.h"
@@ -132,11 +134,13 @@ void ProgramProcessTest::runTool(const QStringList& arguments) const
         qFatal("marlow %s failed: %s", qPrintable(arguments.join(u' ')), tool.readAllStandardError().constData());
 }
 
-// The program's environment: no screen, its own lock folder, the bay, and the
-// record drives E: and D: inside the test's folder; without the variables unset.
+// The program's environment: no screen, its own lock folder, the bay, the record
+// drives E: and D: inside the test's folder and the station database in its own
+// place in the installation; without the variables unset.
 void ProgramProcessTest::startProgram(QProcess& process, const QStringList& arguments, const QStringList& unset) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("ZARV_RECORDS_DB"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root->path() + QStringLiteral("/run"));
     environment.insert(QStringLiteral("MARLOW_BAY"), station() + QStringLiteral("/bay"));
@@ -442,6 +446,15 @@ void ProgramProcessTest::everyStartedPhoneIsRecorded()
     QCOMPARE(records().size(), 24);
     for (int cell = 0; cell < 8; ++cell)
         QVERIFY2(output.contains(QStringLiteral("CELL%1 detects device connected").arg(cell)), qPrintable(output));
+
+    // Each phone is a row of the station's database too.
+    StationDatabase rows(m_root->path() + QStringLiteral("/bin/Records/station.sqlite"));
+    const std::optional<QString> unreadable = rows.open(StationDatabase::Access::Read);
+    QVERIFY2(!unreadable, qPrintable(unreadable.value_or(QString())));
+    const std::optional<StationSummary> stored = StationQueries(rows.connection()).summary(0);
+    QVERIFY(stored);
+    QCOMPARE(stored->total.units, 8);
+    QCOMPARE(stored->total.failed + stored->total.cutOff, 8);
 }
 
 void ProgramProcessTest::lostRecordEndsWithItsOwnStatus()

@@ -120,10 +120,10 @@ void StationRecorderTest::finishedCellBecomesARow()
     QFETCH(RunResult, runResult);
     ScopedOverride role(g_nUserRole, 2);
     StationRecorder recorder(databasePath(), [this](const QString& text) { m_warnings << text; });
-    ScopedOverride installed(StationRecorder::slot(), &recorder);
     QSignalSpy recorded(&recorder, &StationRecorder::runRecorded);
 
     MessageLoggerModel logger;
+    logger.setRecorder(&recorder);
     sendFailedDownload(logger, 5, stationLines);
     logger.WriteRecords(5, QStringLiteral("T98"), cellResult);
 
@@ -153,13 +153,13 @@ void StationRecorderTest::finishedCellBecomesARow()
 void StationRecorderTest::rowIsKeptWhenTheRecordFilesCannotBeWritten()
 {
     StationRecorder recorder(databasePath());
-    ScopedOverride installed(StationRecorder::slot(), &recorder);
     // A file where the dump folder and the record root should be.
     QFile blocker(path(QStringLiteral("program/DownloadScrrenDump")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     QDir(path(QStringLiteral("e/TestRecord"))).removeRecursively();
 
     MessageLoggerModel logger;
+    logger.setRecorder(&recorder);
     sendFailedDownload(logger, 1, {"TestStation=DOWNLOAD"});
     logger.WriteRecords(1, QStringLiteral("T98"), ResultFailed);
 
@@ -189,8 +189,8 @@ void StationRecorderTest::faultWarnsOnceAndNeverStopsTheRecords()
     file.close();
 
     StationRecorder recorder(databasePath(), [this](const QString& text) { m_warnings << text; });
-    ScopedOverride installed(StationRecorder::slot(), &recorder);
     MessageLoggerModel logger;
+    logger.setRecorder(&recorder);
     for (int cell = 0; cell < 3; ++cell) {
         sendFailedDownload(logger, cell, {"TestStation=DOWNLOAD"});
         logger.WriteRecords(cell, QStringLiteral("T98"), ResultFailed);

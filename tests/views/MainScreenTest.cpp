@@ -6,6 +6,7 @@
 #include "common/ProcessGlobals.h"
 #include "download/DownloadCore.h"
 #include "platform/ScopedOverride.h"
+#include "records/StationRecorder.h"
 #include "tests/download/EveryOption.h"
 #include "tests/download/SessionFolder.h"
 #include "tests/download/TestEngineProbe.h"
@@ -22,6 +23,7 @@
 #include "views/ZARVPromptWnd.h"
 #include "views/config/CommonSettingDlg.h"
 #include "views/records/MessageLoggerDlg.h"
+#include "views/records/StationDlg.h"
 #include "widgets/CustomToolBar.h"
 #include "widgets/FlatSplitterWnd.h"
 #include "widgets/tabctrl/TabItem.h"
@@ -31,7 +33,9 @@
 #include <QAccessible>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -53,6 +57,7 @@ private slots:
     void selectPageThroughTheController_data();
     void selectPageThroughTheController();
     void clickingCell5ShowsItsPage();
+    void finishedPhonesReachTheLentRecorderAndTheStationPage();
     void busyBoxCoversTheVerificationAfterStart();
     void everyControlIsNamedInTheLanguage_data();
     void everyControlIsNamedInTheLanguage();
@@ -60,7 +65,7 @@ private slots:
     void screenshotsOfASession();
 
 private:
-    CMainFrame& openFrame(int language);
+    CMainFrame& openFrame(int language, StationRecorder* recorder = nullptr);
     TestEngineProbe engine() const { return TestEngineProbe(m_folder->enginePath()); }
     CDownloadSettingsView& view() const { return *m_frame->TopPane()->GetDownloadSettingsView(); }
     QToolButton* cellButton(int cell) const;
@@ -98,10 +103,10 @@ void MainScreenTest::cleanup()
     m_folder.reset();
 }
 
-CMainFrame& MainScreenTest::openFrame(int language)
+CMainFrame& MainScreenTest::openFrame(int language, StationRecorder* recorder)
 {
     m_language.emplace(g_nLanguage, language);
-    m_frame = new CMainFrame(m_core->controller());
+    m_frame = new CMainFrame(m_core->controller(), recorder);
     if (!m_frame->Create())
         qFatal("the main frame could not be created");
     m_frame->resize(1280, 800);
@@ -230,6 +235,22 @@ void MainScreenTest::clickingCell5ShowsItsPage()
     QCOMPARE(logger->CurrentPage(), 5);
     for (int cell = 0; cell < kCellCount; ++cell)
         QCOMPARE(logger->Page(cell)->isVisible(), cell == 5);
+}
+
+// The frame's cell pages keep each finished phone with the recorder the frame
+// is lent, and its Station page counts the phone.
+void MainScreenTest::finishedPhonesReachTheLentRecorderAndTheStationPage()
+{
+    StationRecorder recorder(m_folder->path() + QStringLiteral("station.sqlite"));
+    openFrame(kEnglish, &recorder);
+    CStationDlg* station = view().GetStationPage();
+    QSignalSpy recorded(&recorder, &StationRecorder::runRecorded);
+    QSignalSpy refreshed(station, &CStationDlg::refreshed);
+    m_core->controller().WriteCellRecords(2, true);
+    QCOMPARE(recorded.count(), 1);
+    QTRY_VERIFY(!refreshed.isEmpty());
+    QCOMPARE(station->UnitsLabel()->text(), QStringLiteral("Units today: 1"));
+    delete m_frame;
 }
 
 void MainScreenTest::busyBoxCoversTheVerificationAfterStart()

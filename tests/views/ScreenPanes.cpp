@@ -28,7 +28,7 @@ ScreenPanes::ScreenPanes(DownloadController& controller)
                                      .progressWindow = progress,
                                      .settingsView = settings});
     m_controller.AttachMainFrame(&*m_frame);
-    ClientArea::Wire(m_controller, *grid, *settings->GetMessageLoggerPage());
+    ClientArea::Wire(m_controller, nullptr, *grid, *settings);
 }
 
 ScreenPanes::~ScreenPanes()

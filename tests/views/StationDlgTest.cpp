@@ -118,8 +118,9 @@ void StationDlgTest::showsTodayAndRefreshesAsPhonesFinish()
     QFETCH(QStringList, names);
     ScopedOverride inLanguage(g_nLanguage, language);
     StationRecorder recorder(m_dir->filePath(QStringLiteral("station.sqlite")));
-    CStationDlg page(&recorder);
+    CStationDlg page;
     QVERIFY(page.Create(nullptr));
+    page.SetRecorder(&recorder);
     page.resize(900, 620);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -174,8 +175,9 @@ void StationDlgTest::searchListsAUnitsRunsAndOpensTheirFiles()
     ScopedOverride desktopInstalled(DesktopService::slot(), &desktop);
     StationRecorder recorder(m_dir->filePath(QStringLiteral("station.sqlite")));
     recordDay(recorder);
-    CStationDlg page(&recorder);
+    CStationDlg page;
     QVERIFY(page.Create(nullptr));
+    page.SetRecorder(&recorder);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
 
@@ -202,8 +204,9 @@ void StationDlgTest::noDatabaseYetShowsZeros()
 {
     ScopedOverride inLanguage(g_nLanguage, 1);
     StationRecorder recorder(m_dir->filePath(QStringLiteral("Records/station.sqlite")));
-    CStationDlg page(&recorder);
+    CStationDlg page;
     QVERIFY(page.Create(nullptr));
+    page.SetRecorder(&recorder);
     QCOMPARE(page.UnitsLabel()->text(), QStringLiteral("Units today: 0"));
     QCOMPARE(page.YieldLabel()->text(), QStringLiteral("Yield: -"));
     QVERIFY(!QFile::exists(recorder.databasePath())); // looking does not make the file

@@ -73,9 +73,8 @@ QPushButton* button(QWidget* parent, const QString& caption)
 
 } // namespace
 
-CStationDlg::CStationDlg(StationRecorder* recorder, QWidget* parent)
+CStationDlg::CStationDlg(QWidget* parent)
     : QWidget(parent)
-    , m_recorder(recorder)
 {
 }
 
@@ -87,10 +86,19 @@ bool CStationDlg::Create(QWidget* parent)
         setParent(parent);
     setAccessibleName(kPageName.current());
     BuildControls();
-    if (m_recorder)
-        connect(m_recorder, &StationRecorder::runRecorded, this, &CStationDlg::ScheduleRefresh);
     Refresh();
     return true;
+}
+
+void CStationDlg::SetRecorder(StationRecorder* recorder)
+{
+    if (m_recorder)
+        disconnect(m_recorder, nullptr, this, nullptr);
+    m_recorder = recorder;
+    if (m_recorder)
+        connect(m_recorder, &StationRecorder::runRecorded, this, &CStationDlg::ScheduleRefresh);
+    m_database.reset();
+    Refresh();
 }
 
 void CStationDlg::BuildControls()

@@ -26,11 +26,13 @@ class CStationDlg : public QWidget {
 public:
     static constexpr int kHours = 12;
 
-    // The recorder whose rows are shown (not owned); nullptr reads the default file.
-    explicit CStationDlg(StationRecorder* recorder = nullptr, QWidget* parent = nullptr);
+    explicit CStationDlg(QWidget* parent = nullptr);
     ~CStationDlg() override;
 
     bool Create(QWidget* parent);
+    // The recorder whose rows are shown, refreshed after each it stores (not
+    // owned); without one the page reads the default file.
+    void SetRecorder(StationRecorder* recorder);
 
     // Reads today's figures again now.
     void Refresh();
