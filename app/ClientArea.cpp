@@ -60,7 +60,8 @@ void ClientArea::Wire(DownloadController& controller, StationRecorder* recorder,
                       CDownloadSettingsView& settings)
 {
     const auto log = [&controller](const QString& text, MessageLevel level) { controller.LogMessage(text, level); };
-    connect(&cells, &CDownloadCellsWnd::CellPageAsked, &cells, [&controller](int cell) { controller.ShowCellPage(cell); });
+    const auto showPage = [&controller](int cell) { controller.ShowCellPage(cell); };
+    connect(&cells, &CDownloadCellsWnd::CellPageAsked, &cells, showPage);
     connect(&cells, &CDownloadCellsWnd::CellEndShown, &cells, log);
     MessageLoggerModel& pages = settings.GetMessageLoggerPage()->Model();
     pages.setLogFunction(log);

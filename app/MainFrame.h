@@ -28,8 +28,7 @@ class StationRecorder;
 // Help, the "Last Used:" list, the menu and the status bar. It hands Start and Stop
 // to the download controller it is lent, keeps its commands' enable state as the
 // controller says, and releases the engine when it closes. The recorder it is
-// lent, if any, keeps each finished phone. It deletes itself
-// when closed.
+// lent, if any, keeps each finished phone. It deletes itself when closed.
 class CMainFrame : public QMainWindow, public IMainFrame, public IMainFrameCommands {
     Q_OBJECT
 

@@ -8,9 +8,14 @@
 
 StationServices::StationServices(DownloadController& controller)
     : m_controller(controller)
-    , m_recorder(StationDatabase::defaultPath(), [this](const QString& text) { m_controller.LogMessage(text, MessageError); })
+    , m_recorder(StationDatabase::defaultPath(), [this](const QString& text) { Warn(text, MessageError); })
 {
     StartForwarding();
+}
+
+void StationServices::Warn(const QString& text, MessageLevel level)
+{
+    m_controller.LogMessage(text, level);
 }
 
 StationServices::~StationServices() = default;
@@ -23,13 +28,13 @@ void StationServices::StartForwarding()
     m_forwarding = std::make_unique<RecordsForwarding>(m_recorder.databasePath(), url, &m_recorder);
     RecordsForwarder* forwarder = m_forwarding->forwarder();
     QObject::connect(forwarder, &RecordsForwarder::serverFault, m_forwarding.get(), [this](const QString& reason) {
-        m_controller.LogMessage(QStringLiteral("The phones' rows cannot be sent to the line's server (%1). They are kept at the "
-                                  "station and sent when the server can be reached again.")
-                       .arg(reason),
-                   MessageError);
+        Warn(QStringLiteral("The phones' rows cannot be sent to the line's server (%1). They are kept at the "
+                            "station and sent when the server can be reached again.")
+                 .arg(reason),
+             MessageError);
     });
     QObject::connect(forwarder, &RecordsForwarder::serverBack, m_forwarding.get(), [this] {
-        m_controller.LogMessage(QStringLiteral("The line's server can be reached again; the waiting rows have been sent."),
-                   MessageInformation);
+        Warn(QStringLiteral("The line's server can be reached again; the waiting rows have been sent."),
+             MessageInformation);
     });
 }

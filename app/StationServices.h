@@ -1,4 +1,5 @@
 #pragma once
+#include "common/MessageLevel.h"
 #include "records/RecordsForwarding.h"
 #include "records/StationRecorder.h"
 
@@ -22,6 +23,8 @@ public:
 
 private:
     void StartForwarding();
+    // In the general message list.
+    void Warn(const QString& text, MessageLevel level);
 
     DownloadController& m_controller;
     StationRecorder m_recorder;
