@@ -45,14 +45,12 @@ ClientArea::ClientArea(CFlatSplitterWnd* splitter, CTopWnd* top, CZARVPromptWnd*
     , m_promptWnd(prompt)
 {
     CDownloadSettingsView* settings = top->GetDownloadSettingsView();
-    CTopRightWnd* right = top->GetTopRightWnd();
-    CMessageLoggerDlg* logger = settings ? settings->GetMessageLoggerPage() : nullptr;
     m_panes.promptList = prompt;
-    m_panes.cellPages = logger ? &logger->Model() : nullptr;
-    m_panes.cellGrid = right ? right->GetDownloadCellsWnd() : nullptr;
+    m_panes.cellPages = &settings->GetMessageLoggerPage()->Model();
+    m_panes.cellGrid = top->GetTopRightWnd()->GetDownloadCellsWnd();
     m_panes.progressWindow = top->GetProgressWnd();
     m_panes.settingsView = settings;
-    m_panes.commonSettingsPage = settings ? settings->GetCommonSettingPage() : nullptr;
+    m_panes.commonSettingsPage = settings->GetCommonSettingPage();
     splitter->installEventFilter(this);
 }
 

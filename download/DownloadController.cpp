@@ -100,10 +100,9 @@ int DownloadController::StartSession(int mode, const UserConfiguration& configur
     m_session.setVerified(false);
     BindWindows();
 
-    EngineBinding& engine = m_engine;
-    if (!engine.BindEngine({packagePath(), imagePath(), role(), options()})) {
-        LogMessage(engine.lastError(), MessageError);
-        ConfigMessage(engine.lastError(), MessageError);
+    if (!m_engine.BindEngine({packagePath(), imagePath(), role(), options()})) {
+        LogMessage(m_engine.lastError(), MessageError);
+        ConfigMessage(m_engine.lastError(), MessageError);
         // Left disabled, the frame could neither retry nor close.
         SetCommandsEnabled(true);
         return 0;
@@ -113,7 +112,7 @@ int DownloadController::StartSession(int mode, const UserConfiguration& configur
         SetCommandsEnabled(true);
         return 1;
     }
-    engine.InitDownloadObj();
+    m_engine.InitDownloadObj();
     return m_workers.StartVerificationWorker() ? 1 : 0;
 }
 

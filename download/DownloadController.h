@@ -21,11 +21,12 @@ class UserConfiguration;
 
 // The one owner of the download state and the only way the logic reaches the
 // windows. The application makes one over its engine binding and hands it to the
-// windows that need it. It keeps the operations the windows, the event dispatch and the tests
-// call, and hands each to the part that owns the duty: the session's settings
-// (DownloadSession), its workers and Stop (SessionWorkers) and the eight cells
-// (CellStates). What is left here are the decisions that join those parts and
-// the relays, each calling its window's interface (download/relays/) directly.
+// windows that need it. It keeps the operations the windows, the event dispatch
+// and the tests call, and hands each to the part that owns the duty: the
+// session's settings (DownloadSession), its workers and Stop (SessionWorkers) and
+// the eight cells (CellStates). What is left here are the decisions that join
+// those parts and the relays, each calling its window's interface
+// (download/relays/) directly.
 class DownloadController {
 public:
     // Made and used on the user-interface thread; the engine must outlive it.

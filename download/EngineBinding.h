@@ -41,8 +41,8 @@ public:
 
     // Loads the library from the program directory if it is not loaded yet, then
     // refills the parameter block from the session; the engine's callbacks reach
-    // this binding from then on. On failure the operator is
-    // shown the fatal message, lastError() tells why and nothing else changes.
+    // this binding from then on. On failure the operator is shown the fatal
+    // message, lastError() tells why and nothing else changes.
     bool BindEngine(const Session& session);
     // Gives the engine its release call, waits a bounded time for the workers to
     // leave it and unbinds it (its code stays mapped for the process's life); if a
